@@ -1,0 +1,72 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace app {
+namespace {
+
+double Number(const std::string& flag, const std::string& text) {
+  size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(text, &used);
+  } catch (...) {
+    used = 0;
+  }
+  if (used != text.size() || text.empty()) throw std::invalid_argument(flag + " needs a number, not '" + text + "'");
+  return v;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine c;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--headless") {
+      c.headless = true;
+    } else if (a == "--scene") {
+      c.scene = value();
+    } else if (a == "--frames") {
+      double n = Number(a, value());
+      if (n < 0 || n != static_cast<long>(n)) throw std::invalid_argument("--frames needs a whole number >= 0");
+      c.frames = static_cast<long>(n);
+    } else if (a == "--fps") {
+      c.fps = Number(a, value());
+      if (!(c.fps > 0 && c.fps <= 1000)) throw std::invalid_argument("--fps needs a rate in (0, 1000]");
+    } else if (a == "--data-dir") {
+      c.dataDir = value();
+    } else if (a == "--scenes") {
+      c.content = value();
+    } else if (a == "--seed") {
+      double n = Number(a, value());
+      if (n < 0 || n > 4294967295.0 || n != static_cast<double>(static_cast<unsigned long>(n)))
+        throw std::invalid_argument("--seed needs a whole number in 0..4294967295");
+      c.seed = static_cast<unsigned>(n);
+    } else if (a == "--help" || a == "-h") {
+      c.help = true;
+    } else {
+      throw std::invalid_argument("unknown option '" + a + "'");
+    }
+  }
+  return c;
+}
+
+std::string Usage() {
+  return "usage: hushaby [--headless] [--scene NAME|FILE] [--frames N] [--fps F]\n"
+         "               [--data-dir DIR] [--scenes DIR] [--seed N]\n";
+}
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "hushaby";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "hushaby";
+  return std::filesystem::current_path() / ".hushaby";
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of `hushaby`; README.md lists the flags.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+  bool headless = false;
+  std::string scene;                 // empty: the build settings' start scene
+  std::optional<long> frames;        // run this many frames, then exit
+  double fps = 60.0;                 // the manual clock's rate
+  std::filesystem::path dataDir;     // empty: $XDG_DATA_HOME/hushaby
+  std::filesystem::path content;     // empty: the scenes folder the build knows
+  std::optional<unsigned> seed;
+  bool help = false;
+};
+
+// Throws std::invalid_argument with a message for the user.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+// $XDG_DATA_HOME/hushaby, else ~/.local/share/hushaby.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace app

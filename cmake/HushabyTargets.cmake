@@ -1,0 +1,26 @@
+# Component types register themselves from static objects in their own source
+# files, which nothing else references; so our libraries are always linked
+# whole. CMake insists that a library is linked with one feature everywhere,
+# hence this one helper for every link between our own libraries.
+function(hushaby_link target scope)
+  set(items)
+  foreach(lib ${ARGN})
+    list(APPEND items "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+  target_link_libraries(${target} ${scope} ${items})
+endfunction()
+
+function(hushaby_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(HUSHABY_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# One static library per top folder; sources are every .cpp below it.
+function(hushaby_library name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  hushaby_warnings(${name})
+endfunction()

@@ -1,0 +1,112 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/math/Random.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+Engine* current = nullptr;
+// A frame replays at most this many fixed steps; the rest of a long stall is dropped.
+constexpr int kMaxFixedSteps = 16;
+
+std::vector<fs::path> SearchPath(const EngineOptions& o) {
+  std::vector<fs::path> path = o.sceneSearchPath;
+  path.push_back(o.content);
+  return path;
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      resources_({options_.content / "resources"}),
+      prefs_(options_.dataDir.empty() ? fs::path() : options_.dataDir / "prefs.db"),
+      scenes_(*this, SearchPath(options_), {options_.content / "prefabs"}) {
+  if (current) throw std::logic_error("only one engine may exist at a time");
+  current = this;
+  if (options_.seed) Random::Shared().Seed(*options_.seed);
+  LoadProjectSettings();
+}
+
+Engine::~Engine() {
+  scenes_.UnloadAll();
+  routines_.Clear();
+  lifecycle_.FreeDestroyed();
+  tweens_.Clear();
+  subsystems_.clear();
+  current = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!current) throw std::logic_error("no engine exists");
+  return *current;
+}
+
+Engine* Engine::TryCurrent() { return current; }
+
+void Engine::LoadProjectSettings() {
+  Layers::Reset();
+  const fs::path file = options_.content / "settings" / "project.json";
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return;
+  try {
+    nlohmann::json doc = ResourceCache::ReadJson(file);
+    if (doc.contains("layers")) Layers::Load(doc["layers"]);
+  } catch (const std::exception& e) {
+    Log::Error(fmt::format("Project settings could not be read: {}", e.what()));
+  }
+}
+
+void Engine::Frame(double realSeconds) {
+  realSeconds = std::max(0.0, realSeconds);
+  time_.unscaledDeltaTime = static_cast<float>(realSeconds);
+  time_.unscaledTime += realSeconds;
+  time_.deltaTime = std::min(static_cast<float>(realSeconds), time_.maximumDeltaTime) * time_.timeScale;
+  time_.time += time_.deltaTime;
+  ++time_.frameCount;
+
+  for (auto& s : subsystems_) s->PlatformEvents();        // 1
+  scenes_.ProcessPendingLoad();                           // 2
+  lifecycle_.RunStarts();                                 // 3
+
+  time_.fixedAccumulator += time_.deltaTime;              // 4
+  int steps = 0;
+  while (time_.fixedAccumulator + 1e-7 >= time_.fixedDeltaTime && steps < kMaxFixedSteps) {
+    time_.fixedAccumulator -= time_.fixedDeltaTime;
+    time_.fixedTime += time_.fixedDeltaTime;
+    time_.inFixedStep = true;
+    for (auto& s : subsystems_) s->FixedStep(time_.fixedDeltaTime);
+    time_.inFixedStep = false;
+    ++steps;
+  }
+  if (steps == kMaxFixedSteps) time_.fixedAccumulator = 0.0;
+
+  lifecycle_.RunUpdates();                                // 5
+  routines_.ResumeDue();                                  // 6
+  delayed_.RunDue();
+  tweens_.Advance(time_.deltaTime);                       // 7
+  for (auto& s : subsystems_) s->LateUpdate();
+  for (auto& s : subsystems_) s->Render();                // 8
+  routines_.ResumeEndOfFrame();
+  lifecycle_.FreeDestroyed();
+}
+
+void Engine::Frames(int count) {
+  for (int i = 0; i < count; ++i) Frame(options_.frameSeconds);
+}
+
+void Engine::Advance(double seconds) {
+  int frames = std::max(1, static_cast<int>(std::lround(seconds / options_.frameSeconds)));
+  Frames(frames);
+}
+
+SceneManager& Scenes() { return Engine::Current().scenes(); }
+ResourceCache& Resources() { return Engine::Current().resources(); }
+PreferenceStore& Prefs() { return Engine::Current().prefs(); }
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#pragma once
+// The engine: time, scenes, lifecycle, routines, delayed calls, tweens,
+// resources, preferences and the subsystems (physics, audio, rendering, ...)
+// that the application adds. One engine exists at a time; game code reaches it
+// through the facades (Time, Scenes(), Resources(), Prefs()).
+//
+// Frame() runs one frame in the order documented in Lifecycle.h.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/DelayedCalls.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Resources.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace engine {
+
+struct EngineOptions {
+  // scenes/: scene files, prefabs/, resources/ and settings/.
+  std::filesystem::path content = HUSHABY_SCENES_DIR;
+  // Searched for scenes before `content` (tests put fixtures here).
+  std::vector<std::filesystem::path> sceneSearchPath;
+  // The user data folder; empty keeps preferences in memory only.
+  std::filesystem::path dataDir;
+  // The manual clock's frame, for Frames() and Advance().
+  double frameSeconds = 1.0 / 60.0;
+  std::optional<std::uint32_t> seed;
+};
+
+// An engine part driven from the frame loop. Every hook is optional.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void PlatformEvents() {}                 // step 1
+  virtual void FixedStep(float /*seconds*/) {}     // step 4, once per fixed step
+  virtual void LateUpdate() {}                     // after step 7
+  virtual void Render() {}                         // step 8
+  virtual void SceneUnloading(Scene&) {}           // before the old scene is destroyed
+  virtual void SceneLoading(Scene&) {}             // new scene complete, no hook run yet
+  virtual void SceneLoaded(Scene&) {}              // new scene live and awake
+};
+
+class Engine {
+  EngineOptions options_;
+  TimeState time_;
+  Lifecycle lifecycle_;
+  RoutineScheduler routines_{time_};
+  DelayedCalls delayed_{time_};
+  TweenSystem tweens_;
+  ResourceCache resources_;
+  PreferenceStore prefs_;
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  SceneManager scenes_;
+
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Throws std::logic_error when no engine exists.
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  // One frame that took `realSeconds` of real time.
+  void Frame(double realSeconds);
+  // Manual clock: `count` frames of options().frameSeconds each.
+  void Frames(int count);
+  // Manual clock: as many whole frames as make up `seconds` (at least one).
+  void Advance(double seconds);
+
+  const EngineOptions& options() const { return options_; }
+  void SetFrameSeconds(double seconds) { options_.frameSeconds = seconds; }
+  TimeState& time() { return time_; }
+  Lifecycle& lifecycle() { return lifecycle_; }
+  RoutineScheduler& routines() { return routines_; }
+  DelayedCalls& delayed() { return delayed_; }
+  TweenSystem& tweens() { return tweens_; }
+  ResourceCache& resources() { return resources_; }
+  PreferenceStore& prefs() { return prefs_; }
+  SceneManager& scenes() { return scenes_; }
+
+  template <class S, class... Args>
+  S& AddSubsystem(Args&&... args) {
+    auto s = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *s;
+    subsystems_.push_back(std::move(s));
+    return ref;
+  }
+  template <class S>
+  S* Get() const {
+    for (auto& s : subsystems_)
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Subsystem>>& subsystems() const { return subsystems_; }
+
+ private:
+  void LoadProjectSettings();
+};
+
+// Facades over the current engine.
+SceneManager& Scenes();
+ResourceCache& Resources();
+PreferenceStore& Prefs();
+
+}  // namespace engine
