@@ -15,12 +15,29 @@ Engine* current = nullptr;
 // A frame replays at most this many fixed steps; the rest of a long stall is dropped.
 constexpr int kMaxFixedSteps = 16;
 
+struct Registered {
+  int order;
+  SubsystemFactory factory;
+};
+
+std::vector<Registered>& Factories() {
+  static std::vector<Registered> factories;
+  return factories;
+}
+
 std::vector<fs::path> SearchPath(const EngineOptions& o) {
   std::vector<fs::path> path = o.sceneSearchPath;
   path.push_back(o.content);
   return path;
 }
 }  // namespace
+
+bool RegisterSubsystem(int order, SubsystemFactory factory) {
+  auto& f = Factories();
+  auto at = std::upper_bound(f.begin(), f.end(), order, [](int o, const Registered& r) { return o < r.order; });
+  f.insert(at, {order, factory});
+  return true;
+}
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
@@ -31,6 +48,7 @@ Engine::Engine(EngineOptions options)
   current = this;
   if (options_.seed) Random::Shared().Seed(*options_.seed);
   LoadProjectSettings();
+  for (const Registered& r : Factories()) subsystems_.push_back(r.factory(*this));
 }
 
 Engine::~Engine() {

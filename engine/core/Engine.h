@@ -33,6 +33,8 @@ struct EngineOptions {
   // The manual clock's frame, for Frames() and Advance().
   double frameSeconds = 1.0 / 60.0;
   std::optional<std::uint32_t> seed;
+  // No window and no sound device: null renderer, dummy audio driver.
+  bool headless = true;
 };
 
 // An engine part driven from the frame loop. Every hook is optional.
@@ -47,6 +49,15 @@ class Subsystem {
   virtual void SceneLoading(Scene&) {}             // new scene complete, no hook run yet
   virtual void SceneLoaded(Scene&) {}              // new scene live and awake
 };
+
+class Engine;
+
+// Every engine folder registers the subsystem it brings; each Engine creates
+// them all, in ascending `order` (which is also the order their hooks run in
+// within a frame step). Orders in use: 100 input, 200 physics, 300 animation,
+// 400 audio, 500 UI, 900 rendering.
+using SubsystemFactory = std::unique_ptr<Subsystem> (*)(Engine&);
+bool RegisterSubsystem(int order, SubsystemFactory factory);
 
 class Engine {
   EngineOptions options_;
