@@ -48,7 +48,13 @@ Engine::Engine(EngineOptions options)
   current = this;
   if (options_.seed) Random::Shared().Seed(*options_.seed);
   LoadProjectSettings();
-  for (const Registered& r : Factories()) subsystems_.push_back(r.factory(*this));
+  try {
+    for (const Registered& r : Factories()) subsystems_.push_back(r.factory(*this));
+  } catch (...) {
+    subsystems_.clear();
+    current = nullptr;
+    throw;
+  }
 }
 
 Engine::~Engine() {

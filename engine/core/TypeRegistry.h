@@ -321,6 +321,10 @@ struct FieldInfo {
   std::string typeName;
   std::function<void(Component&, const Json&, Resolver&)> set;
   std::function<Json(const Component&)> get;
+  // Direct setters for animation curves; present for float, Color and bool fields.
+  std::function<void(Component&, float)> setFloat;
+  std::function<void(Component&, const Color&)> setColor;
+  std::function<void(Component&, bool)> setBool;
 };
 
 // What an operation is called on: a component, or a scene object itself.
@@ -434,6 +438,13 @@ class TypeBuilder {
       static_cast<T&>(c).*member = Codec<F>::Decode(v, r);
     };
     f.get = [member](const Component& c) { return Codec<F>::Encode(static_cast<const T&>(c).*member); };
+    if constexpr (std::is_same_v<F, float>) {
+      f.setFloat = [member](Component& c, float v) { static_cast<T&>(c).*member = v; };
+    } else if constexpr (std::is_same_v<F, Color>) {
+      f.setColor = [member](Component& c, const Color& v) { static_cast<T&>(c).*member = v; };
+    } else if constexpr (std::is_same_v<F, bool>) {
+      f.setBool = [member](Component& c, bool v) { static_cast<T&>(c).*member = v; };
+    }
     info_.fields.push_back(std::move(f));
     if constexpr (requires(F& ref) { ref.SetLabel(""); }) {
       const char* label = detail::StableLabel(info_.name + "." + name);
