@@ -41,7 +41,7 @@ bool RegisterSubsystem(int order, SubsystemFactory factory) {
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
-      resources_({options_.content / "resources"}),
+      resources_({options_.content / "resources", options_.generated / "resources"}),
       prefs_(options_.dataDir.empty() ? fs::path() : options_.dataDir / "prefs.db"),
       scenes_(*this, SearchPath(options_), {options_.content / "prefabs"}) {
   if (current) throw std::logic_error("only one engine may exist at a time");

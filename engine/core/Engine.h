@@ -17,6 +17,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/tween/TweenSystem.h"
@@ -26,6 +27,8 @@ namespace engine {
 struct EngineOptions {
   // scenes/: scene files, prefabs/, resources/ and settings/.
   std::filesystem::path content = HUSHABY_SCENES_DIR;
+  // Resources made at build time (tools/), searched after content's.
+  std::filesystem::path generated = HUSHABY_GENERATED_DIR;
   // Searched for scenes before `content` (tests put fixtures here).
   std::vector<std::filesystem::path> sceneSearchPath;
   // The user data folder; empty keeps preferences in memory only.
@@ -62,6 +65,7 @@ bool RegisterSubsystem(int order, SubsystemFactory factory);
 class Engine {
   EngineOptions options_;
   TimeState time_;
+  ScreenState screen_;
   Lifecycle lifecycle_;
   RoutineScheduler routines_{time_};
   DelayedCalls delayed_{time_};
@@ -91,6 +95,7 @@ class Engine {
   const EngineOptions& options() const { return options_; }
   void SetFrameSeconds(double seconds) { options_.frameSeconds = seconds; }
   TimeState& time() { return time_; }
+  ScreenState& screen() { return screen_; }
   Lifecycle& lifecycle() { return lifecycle_; }
   RoutineScheduler& routines() { return routines_; }
   DelayedCalls& delayed() { return delayed_; }
