@@ -217,6 +217,11 @@ Component* FindComponentByTypeName(const SceneObject& object, std::string_view t
 std::string ObjectPathOf(const SceneObject& object) { return object.path(); }
 std::string ResourcePathOf(const Resource& resource) { return resource.path(); }
 
+std::string TypeNameOf(std::type_index type) {
+  if (const TypeInfo* info = TypeRegistry::Find(type)) return info->name;
+  return detail::DemangledName(type.name());
+}
+
 const EnumTable* FindEnum(std::type_index type) {
   auto& enums = registry().enums;
   auto it = enums.find(type);

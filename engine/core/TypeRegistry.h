@@ -67,6 +67,8 @@ class Resolver {
 Component* FindComponentByTypeName(const SceneObject& object, std::string_view typeName);
 std::string ObjectPathOf(const SceneObject& object);
 std::string ResourcePathOf(const Resource& resource);
+// The registered name of a type, else its C++ name.
+std::string TypeNameOf(std::type_index type);
 int LayerFromJson(const Json& value);
 
 // ---------------------------------------------------------------- codecs
@@ -204,7 +206,7 @@ struct Codec<Ref<Transform>> {
 template <class T>
 struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static std::string Name() { return "component " + DemangledName(); }
-  static std::string DemangledName() { return detail::DemangledName(typeid(T).name()); }
+  static std::string DemangledName() { return TypeNameOf(typeid(T)); }
   static Ref<T> Decode(const Json& v, Resolver& r) {
     if (v.is_null()) return {};
     detail::RefPath p = detail::SplitReference(v);
