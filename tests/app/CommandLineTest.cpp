@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+TEST(CommandLine, ReadsTheHeadlessRun) {
+  auto c = app::ParseCommandLine({"--headless", "--scene", "Gameplay", "--frames", "120", "--fps", "30",
+                                  "--data-dir", "/tmp/x", "--seed", "7"});
+  EXPECT_TRUE(c.headless);
+  EXPECT_EQ(c.scene, "Gameplay");
+  EXPECT_EQ(c.frames, 120);
+  EXPECT_EQ(c.fps, 30.0);
+  EXPECT_EQ(c.dataDir, "/tmp/x");
+  EXPECT_EQ(c.seed, 7u);
+}
+
+TEST(CommandLine, RejectsBadInputWithAMessage) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--frames", "1.5"}, {"--fps", "0"},
+      {"--seed", "-3"}, {"--colour"},   {"--scene"}};
+  for (const auto& args : bad) {
+    EXPECT_THROW(app::ParseCommandLine(args), std::invalid_argument) << args[0];
+  }
+}
+
+}  // namespace
