@@ -30,6 +30,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     };
     if (a == "--headless") {
       c.headless = true;
+    } else if (a == "--console") {
+      c.console = true;
     } else if (a == "--scene") {
       c.scene = value();
     } else if (a == "--frames") {
@@ -58,7 +60,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string Usage() {
-  return "usage: hushaby [--headless] [--scene NAME|FILE] [--frames N] [--fps F]\n"
+  return "usage: hushaby [--headless] [--console] [--scene NAME|FILE] [--frames N] [--fps F]\n"
          "               [--data-dir DIR] [--scenes DIR] [--seed N]\n";
 }
 

@@ -9,6 +9,7 @@ namespace app {
 
 struct CommandLine {
   bool headless = false;
+  bool console = false;              // QA console on standard input/output
   std::string scene;                 // empty: the build settings' start scene
   std::optional<long> frames;        // run this many frames, then exit
   double fps = 60.0;                 // the manual clock's rate

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/QaConsole.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -32,6 +34,7 @@ int Run(const app::CommandLine& cl) {
     std::fprintf(stderr, "hushaby: %s\n", error.c_str());
     return 2;
   }
+  if (cl.console) return app::QaConsole(engine).Run(std::cin, std::cout);
   if (!cl.headless) engine::Log::Warning("This build has no window yet; running headless");
   const long frames = cl.frames.value_or(600);
   for (long i = 0; i < frames; ++i) engine.Frame(options.frameSeconds);

@@ -1,0 +1,314 @@
+#include "app/QaConsole.h"
+
+#include <charconv>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneEvent.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace app {
+namespace {
+using Json = nlohmann::json;
+using engine::Engine;
+using engine::SceneObject;
+
+std::map<std::string, QaConsole::Command, std::less<>>& Table() {
+  static std::map<std::string, QaConsole::Command, std::less<>> table;
+  return table;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// Splits off the first word.
+std::string_view Word(std::string_view& s) {
+  s = Trim(s);
+  size_t end = 0;
+  while (end < s.size() && !std::isspace(static_cast<unsigned char>(s[end]))) ++end;
+  std::string_view w = s.substr(0, end);
+  s = Trim(s.substr(end));
+  return w;
+}
+
+double Number(std::string_view text, const char* what) {
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || ptr != text.data() + text.size() || text.empty())
+    throw ConsoleError(std::string(what) + " must be a number");
+  return v;
+}
+
+Json ParseJson(std::string_view text) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error&) {
+    throw ConsoleError("not a JSON value: " + std::string(text));
+  }
+}
+
+Json Vec(const engine::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+
+// An object by path in the active scene, then in the persistent one.
+SceneObject& FindObject(Engine& e, std::string_view path) {
+  if (path.empty()) throw ConsoleError("an object path is needed");
+  if (path.front() == '@') path.remove_prefix(1);
+  for (engine::Scene* scene : {&e.scenes().active(), &e.scenes().persistent()})
+    if (SceneObject* o = scene->Find(path)) return *o;
+  throw ConsoleError("no object at '" + std::string(path) + "'");
+}
+
+// "Path#Type" -> the object and its component.
+engine::Component& FindComponent(Engine& e, std::string_view ref) {
+  auto hash = ref.find('#');
+  if (hash == std::string_view::npos) throw ConsoleError("expected Path#Type");
+  SceneObject& o = FindObject(e, ref.substr(0, hash));
+  std::string_view type = ref.substr(hash + 1);
+  try {
+    if (engine::Component* c = engine::FindComponentByTypeName(o, type)) return *c;
+  } catch (const engine::LoadError& err) {
+    throw ConsoleError(err.what());
+  }
+  throw ConsoleError("'" + o.path() + "' has no " + std::string(type));
+}
+
+Json Fields(const engine::Component& c) {
+  Json fields = Json::object();
+  if (!c.type()) return fields;
+  for (const engine::FieldInfo* f : c.type()->AllFields()) {
+    try {
+      fields[f->name] = f->get(c);
+    } catch (const std::exception& err) {
+      fields[f->name] = std::string("<") + err.what() + ">";
+    }
+  }
+  return fields;
+}
+
+Json Describe(const SceneObject& o, bool deep) {
+  Json j = {{"name", o.name()},
+            {"path", o.path()},
+            {"active", o.activeSelf()},
+            {"activeInHierarchy", o.activeInHierarchy()},
+            {"layer", o.layer()},
+            {"tag", o.tag()}};
+  if (deep) {
+    j["position"] = Vec(o.transform().position());
+    j["rotation"] = Vec(o.transform().eulerAngles());
+    j["localScale"] = Vec(o.transform().localScale());
+    Json components = Json::array();
+    for (engine::Component* c : o.components()) {
+      if (c->destroyed()) continue;
+      components.push_back({{"type", c->typeName()}, {"enabled", c->enabled()}, {"fields", Fields(*c)}});
+    }
+    j["components"] = components;
+    Json children = Json::array();
+    for (SceneObject* child : o.children())
+      if (!child->destroyed()) children.push_back(child->name());
+    j["children"] = children;
+  }
+  return j;
+}
+
+Json Tree(const SceneObject& o) {
+  Json j = Describe(o, false);
+  Json children = Json::array();
+  for (SceneObject* child : o.children())
+    if (!child->destroyed()) children.push_back(Tree(*child));
+  j["children"] = children;
+  return j;
+}
+
+// Operations by name take JSON arguments; references in them name objects by path.
+class ConsoleResolver : public engine::Resolver {
+  Engine& e_;
+
+ public:
+  explicit ConsoleResolver(Engine& e) : e_(e) {}
+  SceneObject& Object(std::string_view path) override {
+    try {
+      return FindObject(e_, path);
+    } catch (const ConsoleError& err) {
+      throw engine::LoadError(err.what());
+    }
+  }
+  std::shared_ptr<engine::Resource> Asset(std::string_view path) override {
+    auto r = e_.resources().Load(path);
+    if (!r) throw engine::LoadError("no resource '" + std::string(path) + "'");
+    return r;
+  }
+};
+
+Json Ok(Json fields = Json::object()) {
+  fields["ok"] = true;
+  return fields;
+}
+
+const bool builtins = [] {
+  QaConsole::Register("help", "help", [](Engine&, std::string_view) {
+    Json commands = Json::array();
+    for (auto& [name, c] : QaConsole::Commands()) commands.push_back(c.usage);
+    return Ok({{"commands", commands}});
+  });
+  QaConsole::Register("load", "load SCENE", [](Engine& e, std::string_view args) {
+    std::string error = e.scenes().LoadNow(Trim(args));
+    if (!error.empty()) throw ConsoleError(error);
+    return Ok({{"scene", e.scenes().activeSceneName()}});
+  });
+  QaConsole::Register("frames", "frames N", [](Engine& e, std::string_view args) {
+    double n = Number(Trim(args), "N");
+    if (n < 0 || n != static_cast<long>(n)) throw ConsoleError("N must be a whole number >= 0");
+    e.Frames(static_cast<int>(n));
+    return Ok({{"frame", e.time().frameCount}, {"time", e.time().time}});
+  });
+  QaConsole::Register("step", "step SECONDS", [](Engine& e, std::string_view args) {
+    double s = Number(Trim(args), "SECONDS");
+    if (s < 0) throw ConsoleError("SECONDS must be >= 0");
+    long before = e.time().frameCount;
+    if (s > 0) e.Advance(s);
+    return Ok({{"frames", e.time().frameCount - before}, {"time", e.time().time}});
+  });
+  QaConsole::Register("tree", "tree [PATH]", [](Engine& e, std::string_view args) {
+    args = Trim(args);
+    if (!args.empty()) return Ok({{"tree", Tree(FindObject(e, args))}});
+    Json scenes = Json::object();
+    for (engine::Scene* scene : e.scenes().loaded()) {
+      Json roots = Json::array();
+      for (SceneObject* r : scene->roots())
+        if (!r->destroyed()) roots.push_back(Tree(*r));
+      scenes[scene->persistent() ? "persistent" : "active"] = {{"name", scene->name()}, {"objects", roots}};
+    }
+    return Ok({{"scenes", scenes}});
+  });
+  QaConsole::Register("object", "object PATH", [](Engine& e, std::string_view args) {
+    return Ok({{"object", Describe(FindObject(e, Trim(args)), true)}});
+  });
+  QaConsole::Register("get", "get PATH#Type.field", [](Engine& e, std::string_view args) {
+    std::string_view ref = Trim(args);
+    auto dot = ref.rfind('.');
+    if (dot == std::string_view::npos || ref.find('#') == std::string_view::npos || dot < ref.find('#'))
+      throw ConsoleError("expected PATH#Type.field");
+    engine::Component& c = FindComponent(e, ref.substr(0, dot));
+    const engine::FieldInfo* f = c.type() ? c.type()->FindField(ref.substr(dot + 1)) : nullptr;
+    if (!f) throw ConsoleError(c.typeName() + " has no field '" + std::string(ref.substr(dot + 1)) + "'");
+    return Ok({{"value", f->get(c)}});
+  });
+  QaConsole::Register("set", "set PATH#Type.field JSON", [](Engine& e, std::string_view args) {
+    std::string_view ref = Word(args);
+    auto dot = ref.rfind('.');
+    if (dot == std::string_view::npos || ref.find('#') == std::string_view::npos || dot < ref.find('#'))
+      throw ConsoleError("expected PATH#Type.field");
+    engine::Component& c = FindComponent(e, ref.substr(0, dot));
+    const engine::FieldInfo* f = c.type() ? c.type()->FindField(ref.substr(dot + 1)) : nullptr;
+    if (!f) throw ConsoleError(c.typeName() + " has no field '" + std::string(ref.substr(dot + 1)) + "'");
+    ConsoleResolver resolver(e);
+    try {
+      f->set(c, ParseJson(args), resolver);
+    } catch (const engine::LoadError& err) {
+      throw ConsoleError(err.what());
+    }
+    return Ok({{"value", f->get(c)}});
+  });
+  QaConsole::Register("call", "call PATH[#Type] OPERATION [JSON-ARGS]", [](Engine& e, std::string_view args) {
+    std::string_view ref = Word(args);
+    std::string_view op = Word(args);
+    if (op.empty()) throw ConsoleError("an operation name is needed");
+    auto hash = ref.find('#');
+    SceneObject& o = FindObject(e, ref.substr(0, hash));
+    ConsoleResolver resolver(e);
+    try {
+      auto call = engine::SceneEvent::MakeCall(
+          o, hash == std::string_view::npos ? std::string() : std::string(ref.substr(hash + 1)), std::string(op),
+          args.empty() ? Json() : ParseJson(args), resolver);
+      call.invoke(engine::OpTarget{&o, call.component.get()});
+    } catch (const engine::LoadError& err) {
+      throw ConsoleError(err.what());
+    }
+    return Ok();
+  });
+  QaConsole::Register("prefs", "prefs", [](Engine& e, std::string_view) {
+    Json values = Json::object();
+    for (auto& [key, v] : e.prefs().All())
+      values[key] = std::visit([](auto x) { return Json(x); }, v);
+    return Ok({{"prefs", values}});
+  });
+  QaConsole::Register("pref", "pref get KEY | pref int KEY N | pref float KEY X", [](Engine& e, std::string_view args) {
+    std::string_view what = Word(args);
+    std::string key(Word(args));
+    if (key.empty()) throw ConsoleError("a key is needed");
+    if (what == "get") {
+      auto all = e.prefs().All();
+      auto it = all.find(key);
+      Json value = it == all.end() ? Json(nullptr) : std::visit([](auto x) { return Json(x); }, it->second);
+      return Ok({{"key", key}, {"value", value}});
+    }
+    double v = Number(Trim(args), "the value");
+    if (what == "int") {
+      if (v != static_cast<int>(v)) throw ConsoleError("an int preference needs a whole number");
+      e.prefs().SetInt(key, static_cast<int>(v));
+    } else if (what == "float") {
+      e.prefs().SetFloat(key, static_cast<float>(v));
+    } else {
+      throw ConsoleError("pref get, pref int or pref float");
+    }
+    return Ok({{"key", key}});
+  });
+  QaConsole::Register("timescale", "timescale X", [](Engine& e, std::string_view args) {
+    double v = Number(Trim(args), "X");
+    if (v < 0) throw ConsoleError("the time scale cannot be negative");
+    e.time().timeScale = static_cast<float>(v);
+    return Ok({{"timeScale", v}});
+  });
+  QaConsole::Register("log", "log [N]", [](Engine&, std::string_view args) {
+    args = Trim(args);
+    double n = args.empty() ? 20 : Number(args, "N");
+    Json lines = Json::array();
+    for (auto& l : engine::Log::Recent(static_cast<size_t>(std::max(0.0, n))))
+      lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
+    return Ok({{"lines", lines}});
+  });
+  return true;
+}();
+
+}  // namespace
+
+QaConsole::QaConsole(Engine& engine) : engine_(engine) {}
+
+bool QaConsole::Register(std::string name, std::string usage, Handler handler) {
+  Table()[std::move(name)] = Command{std::move(usage), std::move(handler)};
+  return true;
+}
+
+const std::map<std::string, QaConsole::Command, std::less<>>& QaConsole::Commands() { return Table(); }
+
+nlohmann::json QaConsole::Execute(std::string_view line) {
+  std::string_view rest = line;
+  std::string_view name = Word(rest);
+  auto it = Table().find(name);
+  if (it == Table().end())
+    return {{"ok", false}, {"error", "unknown command '" + std::string(name) + "' (try help)"}};
+  try {
+    return it->second.handler(engine_, rest);
+  } catch (const std::exception& e) {
+    return {{"ok", false}, {"error", e.what()}};
+  }
+}
+
+int QaConsole::Run(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == '#') continue;
+    if (trimmed == "quit") break;
+    out << Execute(trimmed).dump() << std::endl;
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/QaConsole.h"
+#include "tests/support/Probe.h"
+
+namespace {
+using Json = nlohmann::json;
+
+struct Console : testing::Test {
+  std::unique_ptr<engine::Engine> e = testsupport::MakeEngine("../engine/core/fixtures");
+  app::QaConsole console{*e};
+  Json Run(const std::string& line) { return console.Execute(line); }
+};
+
+TEST_F(Console, DrivesAScene) {
+  EXPECT_EQ(Run("load Hierarchy")["ok"], true);
+  auto r = Run("frames 3");
+  EXPECT_EQ(r["frame"], 3);
+  r = Run("step 0.5");
+  EXPECT_EQ(r["frames"], 30);
+  r = Run("object Root/Child");
+  EXPECT_EQ(r["object"]["components"][0]["type"], "Probe");
+  EXPECT_EQ(r["object"]["components"][0]["fields"]["label"], "child");
+  EXPECT_EQ(Run("set Root#Probe.value 2.5")["value"], 2.5);
+  EXPECT_EQ(Run("get Root#Probe.value")["value"], 2.5);
+  EXPECT_EQ(Run("call Root#Probe Add 4")["ok"], true);
+  EXPECT_EQ(Run("get Root#Probe.count")["value"], 4);
+  EXPECT_EQ(Run("call Root SetActive false")["ok"], true);
+  EXPECT_EQ(Run("tree")["scenes"]["active"]["objects"][0]["active"], false);
+  EXPECT_EQ(Run("pref int Sound 1")["ok"], true);
+  EXPECT_EQ(Run("pref get Sound")["value"], 1);
+  EXPECT_EQ(Run("pref get Nothing")["value"], nullptr);
+}
+
+TEST_F(Console, BadCommandsAnswerAnErrorAndTheConsoleGoesOn) {
+  Run("load Hierarchy");
+  const char* bad[] = {"jump",
+                       "load Attic",
+                       "frames ten",
+                       "frames -2",
+                       "step",
+                       "object Nowhere",
+                       "get Root.value",
+                       "get Root#Probe.colour",
+                       "get Root#Nope.value",
+                       "set Root#Probe.value \"loud\"",
+                       "set Root#Probe.value {",
+                       "call Root#Probe Fly",
+                       "call Root#Probe Add",
+                       "pref int Sound 1.5",
+                       "timescale -1"};
+  for (const char* line : bad) {
+    Json r = Run(line);
+    EXPECT_EQ(r["ok"], false) << line;
+    EXPECT_TRUE(r["error"].is_string()) << line;
+  }
+  EXPECT_EQ(Run("frames 1")["ok"], true);
+}
+
+TEST_F(Console, RunAnswersOneJsonLinePerCommand) {
+  std::istringstream in("load Hierarchy\n# a comment\n\nframes 2\nnonsense\nquit\nframes 5\n");
+  std::ostringstream out;
+  EXPECT_EQ(console.Run(in, out), 0);
+  std::istringstream lines(out.str());
+  std::string line;
+  std::vector<Json> answers;
+  while (std::getline(lines, line)) answers.push_back(Json::parse(line));
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[1]["frame"], 2);
+  EXPECT_EQ(answers[2]["ok"], false);
+}
+
+}  // namespace
