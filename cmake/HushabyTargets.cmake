@@ -17,7 +17,8 @@ function(hushaby_warnings target)
   endif()
 endfunction()
 
-# One static library per top folder; sources are every .cpp below it.
+# One static library per top folder; sources are every .cpp below it. Game
+# folders link only the engine (see tests/CMakeLists.txt for why).
 function(hushaby_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
