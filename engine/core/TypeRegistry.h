@@ -298,7 +298,12 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     if (!t) throw LoadError(fmt::format("enum {} is not registered", detail::DemangledName(typeid(E).name())));
     return *t;
   }
-  static std::string Name() { return "enum " + Table().typeName; }
+  // Fields are registered during static initialisation, perhaps before the
+  // enum's own file has registered it; the name then falls back to C++'s.
+  static std::string Name() {
+    const EnumTable* t = FindEnum(typeid(E));
+    return "enum " + (t ? t->typeName : detail::DemangledName(typeid(E).name()));
+  }
   static E Decode(const Json& v, Resolver&) {
     const EnumTable& t = Table();
     if (v.is_number_integer()) return static_cast<E>(v.get<int>());
