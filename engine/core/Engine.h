@@ -38,6 +38,8 @@ struct EngineOptions {
   std::optional<std::uint32_t> seed;
   // No window and no sound device: null renderer, dummy audio driver.
   bool headless = true;
+  // Play as if the device had no network (`--offline`).
+  bool offline = false;
 };
 
 // An engine part driven from the frame loop. Every hook is optional.
