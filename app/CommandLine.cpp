@@ -50,6 +50,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (n < 0 || n > 4294967295.0 || n != static_cast<double>(static_cast<unsigned long>(n)))
         throw std::invalid_argument("--seed needs a whole number in 0..4294967295");
       c.seed = static_cast<unsigned>(n);
+    } else if (a == "--offline") {
+      c.offline = true;
     } else if (a == "--help" || a == "-h") {
       c.help = true;
     } else {
@@ -61,7 +63,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string Usage() {
   return "usage: hushaby [--headless] [--console] [--scene NAME|FILE] [--frames N] [--fps F]\n"
-         "               [--data-dir DIR] [--scenes DIR] [--seed N]\n";
+         "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline]\n";
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -16,6 +16,7 @@ struct CommandLine {
   std::filesystem::path dataDir;     // empty: $XDG_DATA_HOME/hushaby
   std::filesystem::path content;     // empty: the scenes folder the build knows
   std::optional<unsigned> seed;
+  bool offline = false;              // play as if there were no network
   bool help = false;
 };
 

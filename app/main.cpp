@@ -9,6 +9,7 @@
 #include "app/QaConsole.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/DeviceServices.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ int Run(const app::CommandLine& cl) {
   options.dataDir = cl.dataDir.empty() ? app::DefaultDataDir() : cl.dataDir;
   options.frameSeconds = 1.0 / cl.fps;
   if (cl.seed) options.seed = *cl.seed;
+  options.offline = cl.offline;
   engine::Engine engine(options);
 
   const std::string scene = cl.scene.empty() ? StartScene(options.content) : cl.scene;
@@ -37,7 +39,8 @@ int Run(const app::CommandLine& cl) {
   if (cl.console) return app::QaConsole(engine).Run(std::cin, std::cout);
   if (!cl.headless) engine::Log::Warning("This build has no window yet; running headless");
   const long frames = cl.frames.value_or(600);
-  for (long i = 0; i < frames; ++i) engine.Frame(options.frameSeconds);
+  auto* device = engine.Get<engine::DeviceServices>();
+  for (long i = 0; i < frames && !(device && device->quitRequested()); ++i) engine.Frame(options.frameSeconds);
   return 0;
 }
 
