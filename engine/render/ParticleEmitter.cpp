@@ -1,0 +1,94 @@
+#include "engine/render/ParticleEmitter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/math/Random.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(ParticleEmitter, "ParticleEmitter", Component) {
+  t.Field("rate", &ParticleEmitter::rate);
+  t.Field("lifetime", &ParticleEmitter::lifetime);
+  t.Field("size", &ParticleEmitter::size);
+  t.Field("endSize", &ParticleEmitter::endSize);
+  t.Field("color", &ParticleEmitter::color);
+  t.Field("fadeOut", &ParticleEmitter::fadeOut);
+  t.Field("speed", &ParticleEmitter::speed);
+  t.Field("spread", &ParticleEmitter::spread);
+  t.Field("gravity", &ParticleEmitter::gravity);
+  t.Field("maxParticles", &ParticleEmitter::maxParticles);
+  t.Field("emitting", &ParticleEmitter::emitting);
+  t.Field("material", &ParticleEmitter::material);
+  t.Op("Play", &ParticleEmitter::Play);
+  t.Op("Stop", &ParticleEmitter::Stop);
+  t.Op("Clear", &ParticleEmitter::Clear);
+}
+
+namespace {
+// Sums of many frame times land a hair under a whole particle.
+constexpr double kSlack = 1e-6;
+
+int Budget() {
+  auto* render = Engine::Current().Get<RenderSystem>();
+  return render ? render->quality().particleBudget : QualitySettings::BuiltInLevels().back().particleBudget;
+}
+}  // namespace
+
+void ParticleEmitter::Clear() {
+  particles_.clear();
+  owed_ = 0.0;
+}
+
+void ParticleEmitter::OnEnable() { Clear(); }
+void ParticleEmitter::OnDisable() { Clear(); }
+void ParticleEmitter::Update() { Simulate(Time::deltaTime()); }
+
+void ParticleEmitter::Simulate(float seconds) {
+  if (!(seconds > 0.f)) return;
+  const float life = std::max(lifetime, 1e-4f);
+  std::erase_if(particles_, [&](Particle& p) {
+    p.age += seconds;
+    if (p.age >= life) return true;
+    p.velocity.y -= gravity * seconds;
+    p.position += p.velocity * seconds;
+    const float t = p.age / life;
+    p.size = size + (endSize - size) * t;
+    p.color = color;
+    if (fadeOut) p.color.a *= 1.f - t;
+    return false;
+  });
+  if (!emitting || !(rate > 0.f)) return;
+  owed_ += static_cast<double>(rate) * seconds;
+  const int due = static_cast<int>(std::floor(owed_ + kSlack));
+  owed_ = std::max(0.0, owed_ - due);
+  Emit(due, std::min(maxParticles, Budget()));
+}
+
+void ParticleEmitter::Emit(int count, int cap) {
+  count = std::min(count, cap - particleCount());
+  if (count <= 0) return;
+  Random& random = Random::Shared();
+  const Vec3 origin = transform().position();
+  const Quat rotation = transform().rotation();
+  const float cone = glm::radians(std::clamp(spread, 0.f, 180.f));
+  for (int i = 0; i < count; ++i) {
+    // A direction within the cone about +Y, spread evenly over its cap.
+    const float cosTheta = random.Range(std::cos(cone), 1.f);
+    const float sinTheta = std::sqrt(std::max(0.f, 1.f - cosTheta * cosTheta));
+    const float phi = random.Range(0.f, glm::two_pi<float>());
+    const Vec3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
+    Particle p;
+    p.position = origin;
+    p.velocity = rotation * local * speed;
+    p.size = size;
+    p.color = color;
+    particles_.push_back(p);
+  }
+}
+
+}  // namespace engine
