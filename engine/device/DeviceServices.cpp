@@ -3,6 +3,7 @@
 #include <sys/sysinfo.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -35,7 +36,7 @@ constexpr double kSlack = 1e-6;
 
 int Budget() {
   auto* render = Engine::Current().Get<RenderSystem>();
-  return render ? render->quality().particleBudget : QualitySettings::BuiltInLevels().back().particleBudget;
+  return render ? render->quality().particleBudget : std::numeric_limits<int>::max();
 }
 }  // namespace
 

@@ -3,7 +3,8 @@
 // (scenes/settings/project.json, "quality"), chosen by index. Each level
 // carries what drawing it costs:
 //   "quality": {
-//     "default": 2,                      // the level the engine starts at
+//     "default": 2,                      // the level the engine starts at;
+//                                        // absent: the last
 //     "levels": [
 //       {"name": "Low", "shadowMapResolution": 512, "renderScale": 0.75,
 //        "particleBudget": 64, "postProcessing": false},

@@ -7,7 +7,8 @@
 //     "fog": {"enabled": true, "mode": "Exponential", "color": [0, 0, 0],
 //             "density": 0.05, "start": 0, "end": 30}
 //   }
-// Game code may change both at run time (the ambient light pulses).
+// A "fog" section turns fog on unless it says "enabled": false. Game code may
+// change both at run time (the ambient light pulses).
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
