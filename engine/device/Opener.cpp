@@ -5,8 +5,6 @@
 #include <spawn.h>
 #include <unistd.h>
 
-#include <array>
-#include <cctype>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -16,7 +14,6 @@ extern char** environ;
 namespace engine {
 namespace {
 
-constexpr std::array<std::string_view, 4> kSchemes = {"http", "https", "market", "mailto"};
 constexpr size_t kMaxLength = 4096;
 
 }  // namespace
@@ -28,12 +25,9 @@ std::string AddressFault(std::string_view address) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F) return "it holds control characters";
   }
-  const size_t colon = address.find(':');
-  std::string scheme(address.substr(0, colon == std::string_view::npos ? 0 : colon));
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (std::string_view s : kSchemes)
-    if (scheme == s) return {};
-  return "it is not a web, store or mail address";
+  // The opener would read a leading dash as one of its own options.
+  if (address.front() == '-') return "it starts with '-'";
+  return {};
 }
 
 pid_t StartOpener(const std::string& program, const std::string& address, std::string& error) {

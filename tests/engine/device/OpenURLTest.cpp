@@ -63,10 +63,21 @@ TEST_F(Opener, ShellCharactersReachTheOpenerAsOneArgumentAndRunNothing) {
   EXPECT_EQ(device->openedAddresses().size(), std::size(addresses));
 }
 
-TEST_F(Opener, AddressesThatAreNoWebStoreOrMailAddressAreRefused) {
+TEST_F(Opener, AnyOtherAddressIsPassedOnUnchanged) {
+  const std::string addresses[] = {"'; touch " + marker.string() + "'", "games/more", "hushaby://levels?x=1"};
+  for (const std::string& address : addresses) {
+    fs::remove(args);
+    EXPECT_TRUE(engine::Device::OpenURL(address)) << address;
+    device->WaitForOpeners();
+    EXPECT_EQ(Arguments(), (std::vector<std::string>{"1", address}));
+  }
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(Opener, AddressesTheOpenerWouldMisreadAreRefused) {
   const std::string refused[] = {
-      "", "'; touch " + marker.string() + "'", "/usr/bin/xterm", "file:///etc/passwd", "--help",
-      "https://example.com/\n; touch " + marker.string(), "javascript:alert(1)",
+      "", "--help", "-x https://example.com/", "https://example.com/\n; touch " + marker.string(),
+      std::string(5000, 'a'),
   };
   for (const std::string& address : refused) {
     engine::LogCapture log;
