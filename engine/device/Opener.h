@@ -1,9 +1,9 @@
 #pragma once
 // Opening an address with the desktop's opener (xdg-open): the opener is
 // started directly, without a shell, with the address as its one argument,
-// so nothing in an address can run a command. Only web, store and mail
-// addresses are opened: a bare path could name a program or a launcher file
-// that the opener would run.
+// so nothing in an address can run a command. The address is passed on as it
+// is, except one the opener would misread (empty, control characters, a
+// leading dash that it would take for an option of its own).
 #include <sys/types.h>
 
 #include <string>
