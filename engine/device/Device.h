@@ -13,8 +13,8 @@ class Device {
   // Megabytes.
   static int systemMemorySize();
   static std::string deviceUniqueIdentifier();
-  // Opens a web, store or mail address in the browser or store; false when
-  // the address was refused or no opener could be started.
+  // Opens an address in the browser or store (recorded when headless); false
+  // when the opener would misread it or could not be started.
   static bool OpenURL(std::string_view address);
   // Asks the application to quit after this frame.
   static void Quit();
