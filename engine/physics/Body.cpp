@@ -1,0 +1,22 @@
+#include "engine/physics/Body.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(engine::Body, "Body", engine::Component) {}
+
+Body::~Body() {
+  if (world_) world_->RemoveBody(*this);
+}
+
+void Body::OnEnable() {
+  if (PhysicsWorld* world = PhysicsWorld::Current()) world->AddBody(*this);
+}
+
+void Body::OnDisable() {
+  if (world_) world_->RemoveBody(*this);
+}
+
+}  // namespace engine

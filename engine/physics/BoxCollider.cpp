@@ -1,0 +1,20 @@
+#include "engine/physics/BoxCollider.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(engine::BoxCollider, "BoxCollider", engine::Collider) {
+  t.Field("center", &BoxCollider::center);
+  t.Field("size", &BoxCollider::size);
+}
+
+ColliderShape BoxCollider::Shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Box;
+  s.center = center;
+  s.size = size;
+  return s;
+}
+
+}  // namespace engine
