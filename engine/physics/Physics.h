@@ -12,12 +12,11 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
-
-class Collider;
-class SceneObject;
 
 // Whether a query counts trigger colliders. Default: as the project's
 // "physics.raysHitTriggers" setting says (true unless set otherwise).
@@ -75,7 +74,9 @@ std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, flo
                                   TriggerQuery triggers = TriggerQuery::Default);
 
 // The first collider an upright capsule meets moving its centre from `from`
-// to `to`.
+// to `to`. One it already touches counts at fraction 0 when the move goes
+// further in; one it starts deep inside may go unreported, which is what
+// CapsulePenetrations is for.
 std::optional<SweepHit> SweepCapsule(const CapsuleShape& capsule, const Vec3& from, const Vec3& to,
                                      const QueryFilter& filter = {});
 

@@ -2,10 +2,12 @@
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <map>
 
@@ -64,7 +66,9 @@ struct ColliderProxy {
   Mat4 pose{0.f};  // the object's localToWorld when last taken
   bool inWorld = false;
   bool trigger = false;
-  SceneObject* body = nullptr;  // as found at the last fixed step
+  SceneObject* body = nullptr;  // found at fixed step `bodyStep`
+  std::uint64_t bodyStep = 0;
+  std::uint64_t moverStep = 0;  // listed among the movers of that step
 };
 
 namespace {
@@ -179,9 +183,12 @@ struct PhysicsWorld::Impl {
   std::vector<Overlap> overlaps;  // sorted by key
   std::uint64_t serials = 0;
 
+  std::uint64_t steps = 0;
+
   // Scratch, kept to spare allocations per step.
   std::vector<Overlap> found;
   std::vector<ColliderProxy*> candidates;
+  std::vector<ColliderProxy*> movers;
   std::vector<SceneObject*> bodyObjects;
 
   explicit Impl(Engine& e) : engine(e) {}
@@ -261,7 +268,8 @@ struct PhysicsWorld::Impl {
     const ColliderShape spec = c.Shape();
     const Mat4& m = t.localToWorld();
     p.trigger = c.isTrigger;
-    const bool moved = force || m != p.pose;
+    // Bitwise: a pose read back unchanged is the common case, and cheap to see.
+    const bool moved = force || std::memcmp(&m, &p.pose, sizeof(Mat4)) != 0;
     const Vec3 scale = moved ? t.lossyScale() : p.scale;
     const bool reshaped = force || spec != p.spec || scale != p.scale;
     if (!moved && !reshaped) return;
@@ -290,18 +298,53 @@ struct PhysicsWorld::Impl {
 
   // ------------------------------------------------------------ triggers
 
-  void FindBodies() {
-    bodyObjects.clear();
-    for (Body* b : bodies) bodyObjects.push_back(&b->object());
-    for (auto& p : proxies) {
-      p->body = nullptr;
-      if (bodyObjects.empty()) continue;
-      for (SceneObject* o = &p->collider->object(); o && !p->body; o = o->parent())
-        if (std::find(bodyObjects.begin(), bodyObjects.end(), o) != bodyObjects.end()) p->body = o;
+  // The object of the collider's nearest body, found once per step.
+  SceneObject* BodyOf(ColliderProxy& p) {
+    if (p.bodyStep == steps) return p.body;
+    p.bodyStep = steps;
+    p.body = nullptr;
+    if (bodyObjects.empty()) return nullptr;
+    for (SceneObject* o = &p.collider->object(); o && !p.body; o = o->parent())
+      if (std::find(bodyObjects.begin(), bodyObjects.end(), o) != bodyObjects.end()) p.body = o;
+    return p.body;
+  }
+
+  void CollectMovers(SceneObject& object, PhysicsWorld* self) {
+    if (!object.activeInHierarchy()) return;
+    for (Component* component : object.components()) {
+      auto* c = dynamic_cast<Collider*>(component);
+      if (!c || c->world_ != self || !c->proxy_) continue;
+      ColliderProxy& p = *c->proxy_;
+      if (p.moverStep == steps || !BodyOf(p)) continue;
+      p.moverStep = steps;
+      movers.push_back(&p);
     }
+    for (SceneObject* child : object.children()) CollectMovers(*child, self);
+  }
+
+  // Only colliders of bodies can start a pair, so only their subtrees are
+  // walked; the rest learn their body when they turn up as candidates.
+  void FindMovers(PhysicsWorld* self) {
+    ++steps;
+    bodyObjects.clear();
+    movers.clear();
+    for (Body* b : bodies) bodyObjects.push_back(&b->object());
+    for (SceneObject* o : bodyObjects) CollectMovers(*o, self);
   }
 
   bool Touching(ColliderProxy& a, ColliderProxy& b) {
+    // Two convex shapes: their cores (the shapes less their margins) within
+    // the margins' sum of each other. GJK alone answers that; no contact
+    // points are needed.
+    if (a.shape->isConvex() && b.shape->isConvex()) {
+      const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
+      const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
+      btGjkEpaSolver2::sResults r;
+      if (btGjkEpaSolver2::Distance(sa, a.object.getWorldTransform(), sb, b.object.getWorldTransform(),
+                                    btVector3(1, 0, 0), r))
+        return r.distance <= sa->getMargin() + sb->getMargin() + kTouching;
+      return r.status == btGjkEpaSolver2::sResults::Penetrating;
+    }
     TouchCallback touch;
     world.contactPairTest(&a.object, &b.object, touch);
     return touch.touching;
@@ -310,17 +353,19 @@ struct PhysicsWorld::Impl {
   // Every pair overlapping now, sorted.
   void FindOverlaps() {
     found.clear();
-    for (auto& owned : proxies) {
-      ColliderProxy& m = *owned;
-      if (!m.body || !m.inWorld) continue;
+    for (ColliderProxy* mover : movers) {
+      ColliderProxy& m = *mover;
+      if (!m.inWorld) continue;
       btVector3 lo, hi;
       m.shape->getAabb(m.object.getWorldTransform(), lo, hi);
       candidates.clear();
       CandidateCallback collect(&candidates);
       broadphase.aabbTest(lo, hi, collect);
       for (ColliderProxy* c : candidates) {
-        if (c == &m || !(m.trigger || c->trigger) || c->body == m.body) continue;
-        if (c->body && c->index < m.index) continue;  // that side's own turn finds it
+        if (c == &m || !(m.trigger || c->trigger)) continue;
+        SceneObject* body = BodyOf(*c);
+        if (body == m.body) continue;
+        if (body && c->index < m.index) continue;  // that side's own turn finds it
         if (!Touching(m, *c)) continue;
         ColliderProxy* lo = m.serial < c->serial ? &m : c;
         ColliderProxy* hi = lo == &m ? c : &m;
@@ -509,7 +554,7 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::FixedStep(float) {
   SyncTransforms();
-  impl_->FindBodies();
+  impl_->FindMovers(this);
   impl_->FindOverlaps();
   impl_->Deliver();
 }

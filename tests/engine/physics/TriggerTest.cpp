@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/core/Lifecycle.h"
+#include "engine/geometry/Mesh.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "PhysicsFixture.h"
 
@@ -110,6 +112,26 @@ TEST_F(TriggerTest, CollidersOfOneBodyNeverPair) {
   EXPECT_EQ(Of("Reach"), (Log{"Reach Enter Room@1", "Reach Stay Room@2"}));
   EXPECT_EQ(Of("Player"), (Log{"Player Enter Room@1", "Player Stay Room@2"}));
   EXPECT_EQ(Of("Crate"), Log{});
+}
+
+// Against a triangle mesh the exact test takes Bullet's contact path; a
+// trigger on the player's body touching the floor pairs with it.
+TEST_F(TriggerTest, TriggersMeetTriangleMeshes) {
+  auto& floor = engine_->scenes().active().CreateObject("Floor");
+  floor.SetActive(false);
+  floor.transform().SetLocalScale({20, 1, 20});
+  floor.AddComponent<engine::MeshCollider>().mesh = engine::Mesh::Primitive(engine::PrimitiveShape::Plane);
+  floor.SetActive(true);
+  auto& feet = player().CreateChild("Feet");
+  feet.AddComponent<engine::SphereCollider>().isTrigger = true;
+  feet.AddComponent<Recorder>().log = &log;
+  feet.transform().SetLocalPosition({0, -0.4f, 0});  // radius 0.5: 0.1 clear of the floor
+  engine_->Frames(1);
+  feet.transform().SetLocalPosition({0, -0.6f, 0});
+  engine_->Frames(1);
+  feet.transform().SetLocalPosition({0, -0.2f, 0});
+  engine_->Frames(1);
+  EXPECT_EQ(Of("Feet"), (Log{"Feet Enter Floor@2", "Feet Exit Floor@3"}));
 }
 
 // Ways an overlap ends without the capsule walking out. The leave comes at
