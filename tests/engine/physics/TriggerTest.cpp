@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -114,6 +115,16 @@ TEST_F(TriggerTest, CollidersOfOneBodyNeverPair) {
   EXPECT_EQ(Of("Crate"), Log{});
 }
 
+// A trigger with a body of its own meets the player's body: both sides find
+// the pair, it is reported once.
+TEST_F(TriggerTest, PairOfTwoBodiesIsReportedOnce) {
+  Object("Room").AddComponent<engine::Body>();
+  MovePlayer(0);
+  engine_->Frames(2);
+  EXPECT_EQ(Of("Player"), (Log{"Player Enter Room@1", "Player Stay Room@2"}));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Room Enter Player@1"), 1);
+}
+
 // Against a triangle mesh the exact test takes Bullet's contact path; a
 // trigger on the player's body touching the floor pairs with it.
 TEST_F(TriggerTest, TriggersMeetTriangleMeshes) {
@@ -205,18 +216,23 @@ TEST_F(TriggerTest, DestroyingTheOtherSideInsideAHookIsSafe) {
   EXPECT_EQ(log, (Log{"Room Enter Player@1", "Room Exit Player@1"}));
 }
 
-// The player survives the load; the room goes with its scene. The player
-// hears the leave, the dying room nothing, and the next scene's room works.
+// The player survives the load; the room and a visitor inside it go with
+// their scene. The player hears the leave, the dying objects nothing, and the
+// next scene's room works.
 TEST_F(TriggerTest, SceneChangeEndsOverlapsWithTheUnloadedScene) {
+  auto& visitor = engine_->scenes().active().CreateObject("Visitor");
+  visitor.AddComponent<engine::Body>();
+  visitor.AddComponent<engine::SphereCollider>();
+  visitor.AddComponent<Recorder>().log = &log;
   MovePlayer(0);
   engine::DontDestroyOnLoad(player());
   engine_->Frames(2);
+  EXPECT_EQ(Of("Visitor"), (Log{"Visitor Enter Room@1", "Visitor Stay Room@2"}));
   log.clear();
   Load("PhysicsRoom");
   EXPECT_EQ(log, (Log{"Player Exit Room@2"}));
   engine_->scenes().active().Find("Room")->AddComponent<Recorder>().log = &log;
-  engine::SceneObject* secondPlayer = engine_->scenes().active().Find("Player");
-  engine::Destroy(*secondPlayer);
+  engine::Destroy(*engine_->scenes().active().Find("Player"));
   engine_->Frames(1);
   EXPECT_EQ(log, (Log{"Player Exit Room@2", "Room Enter Player@3", "Player Enter Room@3"}));
 }
