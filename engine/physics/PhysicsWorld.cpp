@@ -6,9 +6,9 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <cmath>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -195,9 +195,14 @@ struct PhysicsWorld::Impl {
 
   // ------------------------------------------------------------ shapes
 
+  // Null for a mesh without triangles or with an index past its positions.
   std::shared_ptr<TriangleMesh> MeshFor(std::shared_ptr<const Mesh> mesh) {
-    auto& slot = meshes[mesh.get()];
-    if (auto shared = slot.lock()) return shared;
+    if (auto it = meshes.find(mesh.get()); it != meshes.end())
+      if (auto shared = it->second.lock()) return shared;
+    std::erase_if(meshes, [](const auto& entry) { return entry.second.expired(); });
+    if (mesh->indices.size() < 3) return nullptr;
+    for (std::uint32_t i : mesh->indices)
+      if (i >= mesh->positions.size()) return nullptr;
     auto data = std::make_shared<TriangleMesh>();
     data->mesh = std::move(mesh);
     const Mesh& m = *data->mesh;
@@ -212,7 +217,7 @@ struct PhysicsWorld::Impl {
     part.m_vertexType = PHY_FLOAT;
     data->triangles.addIndexedMesh(part, PHY_INTEGER);
     data->shape = std::make_unique<btBvhTriangleMeshShape>(&data->triangles, true);
-    slot = data;
+    meshes[data->mesh.get()] = data;
     return data;
   }
 
@@ -246,8 +251,8 @@ struct PhysicsWorld::Impl {
       }
       case ColliderShape::Kind::Mesh: {
         std::shared_ptr<const Mesh> mesh = p.collider->SharedMesh();
-        if (!mesh || mesh->indices.size() < 3) return false;
-        p.mesh = MeshFor(std::move(mesh));
+        if (mesh) p.mesh = MeshFor(std::move(mesh));
+        if (!p.mesh) return false;
         p.shape = std::make_unique<btScaledBvhTriangleMeshShape>(p.mesh->shape.get(), ToBt(p.scale));
         return true;
       }
@@ -281,7 +286,7 @@ struct PhysicsWorld::Impl {
       p.inWorld = false;
       if (!BuildShape(p)) {
         if (spec.kind == ColliderShape::Kind::Mesh)
-          Log::Error(fmt::format("{} on '{}' has no triangles; it collides with nothing", c.typeName(),
+          Log::Error(fmt::format("{} on '{}' has no usable triangles; it collides with nothing", c.typeName(),
                                  c.object().path()));
         return;
       }
@@ -367,10 +372,10 @@ struct PhysicsWorld::Impl {
         if (body == m.body) continue;
         if (body && c->index < m.index) continue;  // that side's own turn finds it
         if (!Touching(m, *c)) continue;
-        ColliderProxy* lo = m.serial < c->serial ? &m : c;
-        ColliderProxy* hi = lo == &m ? c : &m;
-        if (hi->trigger && !lo->trigger) std::swap(lo, hi);
-        found.push_back({{std::min(m.serial, c->serial), std::max(m.serial, c->serial)}, lo, hi});
+        ColliderProxy* first = m.serial < c->serial ? &m : c;
+        ColliderProxy* second = first == &m ? c : &m;
+        if (second->trigger && !first->trigger) std::swap(first, second);
+        found.push_back({{std::min(m.serial, c->serial), std::max(m.serial, c->serial)}, first, second});
       }
     }
     std::sort(found.begin(), found.end(), [](const Overlap& a, const Overlap& b) { return a.key < b.key; });
@@ -589,7 +594,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   const Vec3 far = glm::max(glm::abs(FromBt(lo) - origin), glm::abs(FromBt(hi) - origin));
   const float reach = std::min(maxDistance, glm::length(far) + 1.f);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
-  const bool seeTriggers = triggers == TriggerQuery::Default ? impl_->raysHitTriggers : triggers == TriggerQuery::Collide;
+  const bool seeTriggers =
+      triggers == TriggerQuery::Default ? impl_->raysHitTriggers : triggers == TriggerQuery::Collide;
   RayCallback ray(from, to, {mask, seeTriggers, nullptr});
   impl_->world.rayTest(from, to, ray);
   if (!ray.hasHit()) return std::nullopt;

@@ -10,13 +10,15 @@
 //     are found with exact contact tests, not with cached contacts, so a
 //     teleported collider enters and leaves at the step it moved;
 //   3 leaves, then enters, then stays are delivered to the enabled components
-//     of both objects of each pair; each hook gets the other collider. An
+//     of both objects of each pair, the trigger's object first, pairs in the
+//     order their colliders were enabled; each hook gets the other collider. An
 //     enter comes at the first step of an overlap, a stay at every later step,
 //     a leave at the first step without it.
 // A collider that is disabled, switched off with its object or destroyed
-// ends its overlaps at once: the other side gets the leave (its own object
-// too when it is still active). When a scene unloads, its pairs end quietly
-// for its own objects; surviving objects get their leaves.
+// ends its overlaps at once: the other side gets the leave, and its own
+// object too when only the collider was switched off. When a scene unloads,
+// its pairs end quietly for its own objects; objects of the other scene get
+// their leaves.
 //
 // Project settings (scenes/settings/project.json), read when the engine
 // starts:  "physics": { "raysHitTriggers": true }

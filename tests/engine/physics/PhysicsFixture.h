@@ -28,6 +28,8 @@ class PhysicsTest : public testing::Test {
  protected:
   std::unique_ptr<engine::Engine> engine_ = MakeEngine();
 
+  // Before the test's own members go: shutdown may still deliver hooks.
+  void TearDown() override { engine_.reset(); }
   void Load(const std::string& scene) { ASSERT_EQ(engine_->scenes().LoadNow(scene), ""); }
   engine::SceneObject& Object(const std::string& path) {
     engine::SceneObject* o = engine_->scenes().active().Find(path);

@@ -150,7 +150,8 @@ TEST_F(RaycastTest, ShapesTakeTheirFieldsAndTheObjectScale) {
     float expected;  // distance to the first surface
     void (*add)(engine::SceneObject&);
   } cases[] = {
-      {"box size", {1, 1, 1}, 9.f, [](engine::SceneObject& o) { o.AddComponent<engine::BoxCollider>().size = {2, 2, 2}; }},
+      {"box size", {1, 1, 1}, 9.f,
+       [](engine::SceneObject& o) { o.AddComponent<engine::BoxCollider>().size = {2, 2, 2}; }},
       {"box centre and scale", {1, 1, 3}, 10.f,
        [](engine::SceneObject& o) {
          auto& b = o.AddComponent<engine::BoxCollider>();
@@ -183,14 +184,26 @@ TEST_F(RaycastTest, ShapesTakeTheirFieldsAndTheObjectScale) {
   }
 }
 
-TEST_F(RaycastTest, MeshColliderWithoutMeshIsAnErrorNotACrash) {
-  engine::LogCapture log;
-  auto& o = engine_->scenes().active().CreateObject("Hollow");
-  o.AddComponent<engine::MeshCollider>();
-  engine_->Frames(1);
-  EXPECT_EQ(log.Texts(engine::LogLevel::Error),
-            std::vector<std::string>{"MeshCollider on 'Hollow' has no triangles; it collides with nothing"});
-  EXPECT_EQ(NameOf(Raycast({0, 1, 0}, {0, 0, 1}, 100)), "Wall");
+// A missing mesh, or one whose index runs past its positions, is one error
+// line and a collider that collides with nothing.
+TEST_F(RaycastTest, MeshColliderWithoutUsableMeshIsAnErrorNotACrash) {
+  auto broken = std::make_shared<engine::Mesh>();
+  broken->positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  broken->indices = {0, 1, 3};
+  using MeshPtr = std::shared_ptr<const engine::Mesh>;
+  for (const MeshPtr& mesh : {MeshPtr(), MeshPtr(broken)}) {
+    engine::LogCapture log;
+    auto& o = engine_->scenes().active().CreateObject("Hollow");
+    o.SetActive(false);
+    o.transform().SetPosition({0, 1, 1});
+    o.AddComponent<engine::MeshCollider>().mesh = mesh;
+    o.SetActive(true);
+    engine_->Frames(1);
+    EXPECT_EQ(log.Texts(engine::LogLevel::Error),
+              std::vector<std::string>{"MeshCollider on 'Hollow' has no usable triangles; it collides with nothing"});
+    EXPECT_EQ(NameOf(Raycast({0, 1, 0}, {0, 0, 1}, 100)), "Wall");
+    engine::Destroy(o);
+  }
 }
 
 // The bottle is a trigger in front of a solid box; what a ray sees of it

@@ -168,7 +168,6 @@ TEST_F(TriggerTest, OverlapsEndWithALeaveWhenASideGoes) {
   };
   for (const Case& c : cases) {
     TearDown();
-    engine_.reset();
     engine_ = physics_test::MakeEngine();
     log.clear();
     SetUp();
