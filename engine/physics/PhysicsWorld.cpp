@@ -61,7 +61,7 @@ struct ColliderProxy {
   btCollisionObject object;
   std::unique_ptr<btCollisionShape> shape;
   std::shared_ptr<TriangleMesh> mesh;
-  ColliderShape spec;
+  ColliderShape described;  // the shape fields it was built from
   Vec3 scale{1.f};
   Mat4 pose{0.f};  // the object's localToWorld when last taken
   bool inWorld = false;
@@ -221,12 +221,12 @@ struct PhysicsWorld::Impl {
     return data;
   }
 
-  // Builds the Bullet shape for the proxy's spec and scale; false when there
-  // is nothing to collide with.
+  // Builds the Bullet shape for the described shape and scale; false when
+  // there is nothing to collide with.
   bool BuildShape(ColliderProxy& p) {
     p.shape.reset();
     p.mesh.reset();
-    const ColliderShape& s = p.spec;
+    const ColliderShape& s = p.described;
     const Vec3 k = glm::abs(p.scale);
     switch (s.kind) {
       case ColliderShape::Kind::None:
@@ -262,7 +262,7 @@ struct PhysicsWorld::Impl {
 
   void PlaceInBullet(ColliderProxy& p) {
     const Transform& t = p.collider->transform();
-    btTransform pose(ToBt(t.rotation()), ToBt(Vec3(p.pose * Vec4(p.spec.center, 1.f))));
+    btTransform pose(ToBt(t.rotation()), ToBt(Vec3(p.pose * Vec4(p.described.center, 1.f))));
     p.object.setWorldTransform(pose);
   }
 
@@ -270,22 +270,22 @@ struct PhysicsWorld::Impl {
   void Take(ColliderProxy& p, bool force) {
     Collider& c = *p.collider;
     const Transform& t = c.transform();
-    const ColliderShape spec = c.Shape();
+    const ColliderShape described = c.Shape();
     const Mat4& m = t.localToWorld();
     p.trigger = c.isTrigger;
     // Bitwise: a pose read back unchanged is the common case, and cheap to see.
     const bool moved = force || std::memcmp(&m, &p.pose, sizeof(Mat4)) != 0;
     const Vec3 scale = moved ? t.lossyScale() : p.scale;
-    const bool reshaped = force || spec != p.spec || scale != p.scale;
+    const bool reshaped = force || described != p.described || scale != p.scale;
     if (!moved && !reshaped) return;
     p.pose = m;
     if (reshaped) {
-      p.spec = spec;
+      p.described = described;
       p.scale = scale;
       if (p.inWorld) world.removeCollisionObject(&p.object);
       p.inWorld = false;
       if (!BuildShape(p)) {
-        if (spec.kind == ColliderShape::Kind::Mesh)
+        if (described.kind == ColliderShape::Kind::Mesh)
           Log::Error(fmt::format("{} on '{}' has no usable triangles; it collides with nothing", c.typeName(),
                                  c.object().path()));
         return;
