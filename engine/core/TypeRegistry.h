@@ -9,6 +9,9 @@
 //     t.Op("OnLevelComplete", &GameManager::OnLevelComplete);
 //   }
 //
+// A value with an invariant registers its accessors instead of a member:
+// t.Property("value", &Slider::value, &Slider::SetValue).
+//
 // Field and argument types: bool, int, float, double, std::string, Vec2/3/4,
 // Color, Color32, Ref<SceneObject>, Ref<Transform>, Ref<component type>,
 // shared_ptr<resource type>, registered enums, LayerMask, SceneEvent and
@@ -458,6 +461,30 @@ class TypeBuilder {
       info_.initializers.push_back(
           [member, label](Component& c) { (static_cast<T&>(c).*member).SetLabel(label); });
     }
+    return *this;
+  }
+
+  // A field read and written through the component's own accessors, for a
+  // value that keeps an invariant (a slider's value stays in its range).
+  template <class G, class C, class S>
+  TypeBuilder& Property(const char* name, G (C::*getter)() const, void (C::*setter)(S)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using F = std::remove_cvref_t<G>;
+    FieldInfo f;
+    f.name = name;
+    f.typeName = Codec<F>::Name();
+    f.set = [setter](Component& c, const Json& v, Resolver& r) {
+      (static_cast<T&>(c).*setter)(Codec<F>::Decode(v, r));
+    };
+    f.get = [getter](const Component& c) { return Codec<F>::Encode((static_cast<const T&>(c).*getter)()); };
+    if constexpr (std::is_same_v<F, float>) {
+      f.setFloat = [setter](Component& c, float v) { (static_cast<T&>(c).*setter)(v); };
+    } else if constexpr (std::is_same_v<F, Color>) {
+      f.setColor = [setter](Component& c, const Color& v) { (static_cast<T&>(c).*setter)(v); };
+    } else if constexpr (std::is_same_v<F, bool>) {
+      f.setBool = [setter](Component& c, bool v) { (static_cast<T&>(c).*setter)(v); };
+    }
+    info_.fields.push_back(std::move(f));
     return *this;
   }
 
