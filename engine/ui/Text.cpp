@@ -1,0 +1,27 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/Font.h"
+
+namespace engine {
+
+static const bool alignmentEnum =
+    RegisterEnum<TextAlignment>("TextAlignment", {{"TopLeft", TextAlignment::TopLeft},
+                                                  {"Top", TextAlignment::Top},
+                                                  {"TopRight", TextAlignment::TopRight},
+                                                  {"Left", TextAlignment::Left},
+                                                  {"Centre", TextAlignment::Centre},
+                                                  {"Right", TextAlignment::Right},
+                                                  {"BottomLeft", TextAlignment::BottomLeft},
+                                                  {"Bottom", TextAlignment::Bottom},
+                                                  {"BottomRight", TextAlignment::BottomRight}});
+
+ENGINE_COMPONENT(engine::Text, "Text", engine::Widget) {
+  t.Field("text", &Text::text);
+  t.Field("fontSize", &Text::fontSize);
+  t.Field("alignment", &Text::alignment);
+  t.Field("font", &Text::font);
+  t.Op("SetText", &Text::SetText);
+}
+
+}  // namespace engine

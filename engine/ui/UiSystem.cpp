@@ -1,0 +1,292 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/UiGroup.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+namespace {
+
+const bool registered =
+    RegisterSubsystem(500, [](Engine& e) -> std::unique_ptr<Subsystem> { return std::make_unique<UiSystem>(e); });
+
+// Sibling indices from the scene root down, for hierarchy order.
+std::vector<int> HierarchyPath(const SceneObject& object) {
+  std::vector<int> path;
+  for (const SceneObject* o = &object; o; o = o->parent()) {
+    int index = 0;
+    if (const SceneObject* parent = o->parent()) {
+      for (const SceneObject* sibling : parent->children()) {
+        if (sibling == o) break;
+        ++index;
+      }
+    } else if (o->scene()) {
+      for (const SceneObject* root : o->scene()->roots()) {
+        if (root == o) break;
+        ++index;
+      }
+    }
+    path.push_back(index);
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+int SceneIndex(const SceneObject& object) {
+  const std::vector<Scene*> loaded = Engine::Current().scenes().loaded();
+  auto it = std::find(loaded.begin(), loaded.end(), object.scene());
+  return static_cast<int>(it - loaded.begin());
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine&) {}
+
+void UiSystem::AddCanvas(Canvas& canvas) {
+  if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end()) canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::RemoveCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c == &canvas; });
+}
+
+// ---------------------------------------------------------------- elements
+
+void UiSystem::Refresh() {
+  for (const Ref<Widget>& w : drawn_)
+    if (Widget* widget = w.get()) widget->drawOrder_ = -1;
+  drawn_.clear();
+  elements_.clear();
+
+  struct Entry {
+    Canvas* canvas;
+    int sortOrder;
+    int scene;
+    std::vector<int> path;
+  };
+  std::vector<Entry> order;
+  for (const Ref<Canvas>& c : canvases_) {
+    Canvas* canvas = c.get();
+    if (!canvas || !canvas->isActiveAndEnabled()) continue;
+    order.push_back({canvas, canvas->sortOrder, SceneIndex(canvas->object()), HierarchyPath(canvas->object())});
+  }
+  std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.sortOrder, a.scene, a.path) < std::tie(b.sortOrder, b.scene, b.path);
+  });
+
+  for (const Entry& entry : order) {
+    SceneObject& root = entry.canvas->object();
+    // Groups above a canvas still apply to it.
+    Inherited from;
+    from.canvas = entry.canvas;
+    if (SceneObject* parent = root.parent()) {
+      from.opacity = UiGroup::OpacityAt(*parent);
+      from.input = UiGroup::InputAt(*parent);
+      from.blocks = UiGroup::BlocksAt(*parent);
+    }
+    Visit(root, entry.canvas->placement(), from, true);
+  }
+}
+
+UiSystem::Role UiSystem::RoleOf(Component& c) {
+  const TypeInfo* type = c.type();
+  if (type)
+    if (auto it = roles_.find(type); it != roles_.end()) return it->second;
+  Role role = Role::None;
+  if (dynamic_cast<UiGroup*>(&c)) {
+    role = Role::Group;
+  } else if (dynamic_cast<Widget*>(&c)) {
+    role = Role::Widget;
+  } else if (dynamic_cast<Control*>(&c)) {
+    role = Role::Control;
+  } else if (dynamic_cast<Canvas*>(&c)) {
+    role = Role::Canvas;
+  } else if (dynamic_cast<RectLayout*>(&c)) {
+    role = Role::Layout;
+  }
+  // A registered type names one class, so its role holds for every instance.
+  if (type) roles_.emplace(type, role);
+  return role;
+}
+
+void UiSystem::Visit(SceneObject& object, const Placement& parent, const Inherited& above, bool root) {
+  if (!object.activeInHierarchy() || object.destroyed()) return;
+  const RectLayout* layout = nullptr;
+  for (Component* c : object.components()) {
+    if (c->destroyed()) continue;
+    const Role role = RoleOf(*c);
+    if (role == Role::Canvas && c->enabled() && !root) return;  // it starts a tree of its own
+    if (role == Role::Layout && !layout) layout = static_cast<RectLayout*>(c);
+  }
+  const Placement placement = root ? parent : parent.Child(object, layout);
+  Inherited here = above;
+  UiElement e;
+  e.object = &object;
+  e.screenRect = placement.screen();
+  e.pixelsPerUnit = placement.scale;
+  Control* control = nullptr;
+  for (Component* c : object.components()) {
+    if (c->destroyed() || !c->enabled()) continue;
+    switch (RoleOf(*c)) {
+      case Role::Group: {
+        auto* g = static_cast<UiGroup*>(c);
+        here.opacity *= Clamp01(g->opacity);
+        here.input = here.input && g->acceptsInput;
+        here.blocks = here.blocks && g->blocksPointer;
+        break;
+      }
+      case Role::Widget: {
+        auto* w = static_cast<Widget*>(c);
+        e.catchesPointer = e.catchesPointer || w->raycastTarget;
+        w->drawOrder_ = static_cast<int>(elements_.size());
+        drawn_.emplace_back(w);
+        break;
+      }
+      case Role::Control:
+        e.catchesPointer = true;
+        if (!control) control = static_cast<Control*>(c);
+        break;
+      case Role::Canvas:
+      case Role::Layout:
+      case Role::None:
+        break;
+    }
+  }
+  if (control) here.control = control;
+  e.control = here.control;
+  e.canvas = here.canvas;
+  e.opacity = here.opacity;
+  e.acceptsInput = here.input;
+  e.blocksPointer = here.blocks;
+  elements_.push_back(std::move(e));
+  for (SceneObject* child : object.children()) Visit(*child, placement, here, false);
+}
+
+UiHit UiSystem::HitTest(Vec2 position) {
+  Refresh();
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+    if (!it->catchesPointer || !it->blocksPointer || !it->screenRect.Contains(position)) continue;
+    if (!it->object) continue;
+    return {it->object, it->control};
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------- pointers
+
+void UiSystem::PointerDown(PointerId pointer, Vec2 position) {
+  ReleaseLost();
+  auto again =
+      std::find_if(pointers_.begin(), pointers_.end(), [&](const Held& h) { return h.pointer == pointer; });
+  if (again != pointers_.end()) {
+    Log::Warning(fmt::format("Pointer {} pressed again before it was lifted", pointer));
+    const Vec2 where = again->position;
+    PointerUp(pointer, where);
+  }
+  UiHit hit = HitTest(position);
+  Control* control = hit.control.get();
+  if (control && !control->IsInteractable()) control = nullptr;
+  pointers_.push_back({pointer, position, control});
+  if (control) control->PointerDown({pointer, position, Vec2{0.f}, true});
+}
+
+void UiSystem::PointerMove(PointerId pointer, Vec2 position) {
+  for (Held& h : pointers_) {
+    if (h.pointer != pointer) continue;
+    const Vec2 delta = position - h.position;
+    h.position = position;
+    if (Control* c = h.control.get(); c && c->isActiveAndEnabled())
+      c->PointerDrag({pointer, position, delta, true});
+    return;
+  }
+}
+
+void UiSystem::PointerUp(PointerId pointer, Vec2 position) {
+  auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Held& h) { return h.pointer == pointer; });
+  if (it == pointers_.end()) return;
+  const Held held = *it;
+  pointers_.erase(it);
+  Control* c = held.control.get();
+  if (!c) return;
+  const bool over = HitTest(position).control == c;
+  c->PointerUp({pointer, position, position - held.position, over});
+}
+
+void UiSystem::ReleaseLost() {
+  std::vector<Held> lost;
+  std::erase_if(pointers_, [&](const Held& h) {
+    if (!h.control || h.control->isActiveAndEnabled()) return false;
+    lost.push_back(h);
+    return true;
+  });
+  std::vector<Ref<Button>> lostButtons;
+  std::erase_if(actionHolds_, [&](const ActionHold& a) {
+    if (a.button && a.button->isActiveAndEnabled()) return false;
+    lostButtons.push_back(a.button);
+    return true;
+  });
+  for (const Held& h : lost)
+    if (Control* c = h.control.get()) c->PointerUp({h.pointer, h.position, Vec2{0.f}, false});
+  for (const Ref<Button>& b : lostButtons)
+    if (Button* button = b.get()) button->ActionUp(/*lost=*/true);
+}
+
+void UiSystem::CancelAll() {
+  std::vector<Held> pointers = std::move(pointers_);
+  std::vector<ActionHold> holds = std::move(actionHolds_);
+  pointers_.clear();
+  actionHolds_.clear();
+  for (const Held& h : pointers)
+    if (Control* c = h.control.get()) c->PointerUp({h.pointer, h.position, Vec2{0.f}, false});
+  for (const ActionHold& a : holds)
+    if (Button* b = a.button.get()) b->ActionUp(/*lost=*/true);
+}
+
+// ---------------------------------------------------------------- actions
+
+void UiSystem::ActionDown(std::string_view action) {
+  if (action.empty()) return;
+  ReleaseLost();
+  Refresh();
+  std::vector<Ref<Button>> pressed;
+  for (const UiElement& e : elements_) {
+    const SceneObject* object = e.object.get();
+    if (!object) continue;
+    for (Button* b : object->GetComponents<Button>()) {
+      if (b->pressAction != action || !b->IsInteractable()) continue;
+      const bool already = std::any_of(actionHolds_.begin(), actionHolds_.end(),
+                                       [&](const ActionHold& a) { return a.button == b && a.action == action; });
+      if (!already) pressed.emplace_back(b);
+    }
+  }
+  for (const Ref<Button>& b : pressed) actionHolds_.push_back({std::string(action), b});
+  for (const Ref<Button>& b : pressed)
+    if (Button* button = b.get()) button->ActionDown();
+}
+
+void UiSystem::ActionUp(std::string_view action) {
+  std::vector<Ref<Button>> released;
+  std::erase_if(actionHolds_, [&](const ActionHold& a) {
+    if (a.action != action) return false;
+    released.push_back(a.button);
+    return true;
+  });
+  for (const Ref<Button>& b : released)
+    if (Button* button = b.get()) button->ActionUp(/*lost=*/false);
+}
+
+// ---------------------------------------------------------------- frame
+
+void UiSystem::PlatformEvents() { ReleaseLost(); }
+
+void UiSystem::LateUpdate() { Refresh(); }
+
+}  // namespace engine
