@@ -103,6 +103,14 @@ TEST_F(UiResources, PicturesLoadAsRgbaAndBrokenOnesAreRefused) {
   EXPECT_NE(log.Texts(engine::LogLevel::Error)[0].find("broken"), std::string::npos);
 }
 
+TEST_F(UiResources, ScenesNameThePictureAnImageShows) {
+  engine::Engine e(uitest::FixtureOptions());
+  e.resources().AddRoot(root);
+  ASSERT_EQ(e.scenes().LoadNow("Pictures"), "");
+  auto* image = uitest::Find(e, "Canvas/SoundOn").GetComponent<engine::Image>();
+  EXPECT_EQ(image->picture, e.resources().Load<engine::Picture>("ui/on"));
+}
+
 TEST_F(UiResources, FontsLoadAndCutOnesAreRefused) {
   engine::Engine e;
   e.resources().AddRoot(root);
