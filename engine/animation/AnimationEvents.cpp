@@ -1,0 +1,12 @@
+#include "engine/animation/AnimationEvents.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(engine::AnimationEvents, "AnimationEvents", engine::Component) {
+  t.Field("eventName", &AnimationEvents::eventName);
+  t.Field("onEvent", &AnimationEvents::onEvent);
+}
+
+}  // namespace engine
