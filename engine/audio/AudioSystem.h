@@ -1,0 +1,74 @@
+#pragma once
+// The sound device for the engine's life: SDL audio and SDL_mixer opened at
+// start and closed at the end. Headless engines use SDL's dummy driver unless
+// SDL_AUDIODRIVER names another (the disk driver writes the mixed samples to
+// SDL_DISKAUDIOFILE). Without a device the game runs silently after one
+// warning line; sources and the record behave the same.
+//
+// The record keeps what was played, one-shot or stopped (the last
+// kRecordLength of them), for tests and the QA console.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class AudioClip;
+class AudioSource;
+
+class AudioSystem : public Subsystem {
+ public:
+  enum class Event { Play, OneShot, Stop };
+  struct Played {
+    Event event;
+    std::string clip;    // resource path; empty for a clip made in code
+    std::string source;  // object path of the source
+    double time;         // real seconds since the engine started
+    float volume;
+  };
+  static constexpr size_t kRecordLength = 4096;
+
+ private:
+  struct Channel {
+    std::uint64_t source = 0;  // AudioSource::id_, 0 when free
+    bool ownClip = false;
+    Ref<AudioSource> owner;
+    float volume = -1.f;  // as last given to the mixer
+  };
+
+  bool open_ = false;
+  std::vector<Channel> channels_;
+  std::vector<std::weak_ptr<AudioClip>> decoded_;
+  std::deque<Played> record_;
+
+  friend class AudioSource;
+  void Start(AudioSource& source, const std::shared_ptr<AudioClip>& clip, Event event, bool loop);
+  void Halt(const AudioSource& source, bool ownClipOnly);
+  void Note(Event event, const AudioClip* clip, const AudioSource& source);
+  Mix_Chunk* Decode(const std::shared_ptr<AudioClip>& clip);
+  int FreeChannel();
+
+ public:
+  explicit AudioSystem(const Engine& engine);
+  ~AudioSystem() override;
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  bool deviceOpen() const { return open_; }
+  // Mixer channels sounding now (0 without a device).
+  int channelsPlaying() const;
+  const std::deque<Played>& record() const { return record_; }
+  void ClearRecord() { record_.clear(); }
+
+  // Brings volume changes to the sounds playing; frees finished channels.
+  void LateUpdate() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+// The sound device itself: what the mixer really wrote (SDL's disk driver),
+// and a machine with no sound device at all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AudioSource;
+using engine::AudioSystem;
+
+// Sets an environment variable for one scope (SDL reads its drivers there).
+class ScopedEnv {
+  std::string name_;
+  std::optional<std::string> old_;
+
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* v = std::getenv(name)) old_ = v;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+};
+
+engine::EngineOptions Options() {
+  engine::EngineOptions o;
+  o.sceneSearchPath = {HUSHABY_TEST_DIR "/audio/fixtures"};
+  return o;
+}
+
+// A quarter second of a square wave at 80% of full scale.
+std::shared_ptr<engine::AudioClip> LoudClip() {
+  std::vector<std::int16_t> samples(22050 / 4);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 25) % 2 ? 26000 : -26000;
+  return engine::AudioClip::FromSamples(samples, 22050);
+}
+
+int PeakOf(const fs::path& raw) {
+  std::ifstream in(raw, std::ios::binary);
+  int peak = 0;
+  std::int16_t s;
+  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return peak;
+}
+
+// The disk driver writes the mix at the pace of real time; wait (not assert
+// on time) until it has written `bytes` more.
+void WaitForOutput(const fs::path& raw, std::uintmax_t bytes) {
+  std::error_code ec;
+  const std::uintmax_t start = fs::file_size(raw, ec);
+  for (int i = 0; i < 1000 && fs::file_size(raw, ec) < start + bytes; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST(AudioDevice, MixedSamplesFollowTheSourceVolume) {
+  struct Case {
+    float volume;
+    bool heard;
+  } cases[] = {{1.f, true}, {0.f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume);
+    const fs::path raw = fs::path(testing::TempDir()) / fmt::format("hushaby_mix_{}.raw", c.volume);
+    fs::remove(raw);
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", raw.string());
+    {
+      engine::Engine e(Options());
+      AudioSystem& audio = *e.Get<AudioSystem>();
+      ASSERT_TRUE(audio.deviceOpen());
+      ASSERT_EQ(e.scenes().LoadNow("Speaker"), "");
+      AudioSource& speaker = *e.scenes().active().Find("Speaker")->GetComponent<AudioSource>();
+      speaker.volume = c.volume;
+      auto clip = LoudClip();
+      speaker.PlayOneShot(clip);
+      ASSERT_EQ(audio.record().size(), 1u) << "played, even when silent";
+      EXPECT_FLOAT_EQ(audio.record()[0].volume, c.volume);
+      // The clip and a few mixer buffers of 44.1 kHz 16-bit stereo.
+      WaitForOutput(raw, static_cast<std::uintmax_t>((clip->length() + 0.1) * 44100 * 4));
+    }
+    const int peak = PeakOf(raw);
+    if (c.heard) {
+      EXPECT_GT(peak, 20000);
+    } else {
+      EXPECT_EQ(peak, 0);
+    }
+    fs::remove(raw);
+  }
+}
+
+TEST(AudioDevice, WithoutADeviceTheGamePlaysSilently) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  engine::LogCapture log;
+  engine::Engine e(Options());
+  AudioSystem& audio = *e.Get<AudioSystem>();
+  EXPECT_FALSE(audio.deviceOpen());
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
+  EXPECT_NE(log.lines()[0].text.find("No sound device"), std::string::npos);
+
+  ASSERT_EQ(e.scenes().LoadNow("Sources"), "");
+  AudioSource& heart = *e.scenes().active().Find("Heartbeat")->GetComponent<AudioSource>();
+  heart.SetEnabled(true);
+  heart.PlayOneShot(LoudClip());
+  EXPECT_TRUE(heart.isPlaying());
+  EXPECT_EQ(heart.soundsPlaying(), 2);
+  e.Advance(1.0);
+  heart.SetEnabled(false);
+  EXPECT_FALSE(heart.isPlaying());
+  EXPECT_EQ(audio.record().size(), 4u) << "footsteps, heartbeat, the one-shot and the stop";
+  EXPECT_EQ(audio.channelsPlaying(), 0);
+  EXPECT_EQ(log.lines().size(), 1u) << "one warning, nothing more";
+}
+
+}  // namespace
