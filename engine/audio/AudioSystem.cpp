@@ -89,7 +89,7 @@ void AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip>& c
     Log::Error(fmt::format("'{}' could not be played: {}", clip->path(), Mix_GetError()));
     return;
   }
-  channels_[static_cast<size_t>(channel)] = {source.id_, event == Event::Play, Ref<AudioSource>(source), volume};
+  channels_[static_cast<size_t>(channel)] = {source.id_, event == Event::Play, Ref<AudioSource>(source), clip, volume};
 }
 
 int AudioSystem::FreeChannel() {

@@ -40,7 +40,8 @@ class AudioSystem : public Subsystem {
     std::uint64_t source = 0;  // AudioSource::id_, 0 when free
     bool ownClip = false;
     Ref<AudioSource> owner;
-    float volume = -1.f;  // as last given to the mixer
+    std::shared_ptr<AudioClip> clip;  // kept while it plays: a clip made in code may have no other owner
+    float volume = -1.f;              // as last given to the mixer
   };
 
   bool open_ = false;

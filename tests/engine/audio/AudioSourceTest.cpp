@@ -130,6 +130,14 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndLeaveTheOwnClipPlaying) {
   EXPECT_EQ(heart.soundsPlaying(), 0) << "Stop ends one-shots too";
 }
 
+TEST_F(AudioSourceTest, ClipMadeInCodePlaysOutWithNoOtherOwner) {
+  const int before = Audio().channelsPlaying();
+  Source("Sound").PlayOneShot(engine::AudioClip::FromSamples(std::vector<std::int16_t>(22050 * 2, 1000), 22050));
+  EXPECT_EQ(Audio().channelsPlaying(), before + 1);
+  e.Frames(2);
+  EXPECT_EQ(Audio().channelsPlaying(), before + 1);
+}
+
 TEST_F(AudioSourceTest, OwnClipEndsWithItsLength) {
   AudioSource& sound = Source("Sound");
   sound.clip = Clip("audio/pick");
