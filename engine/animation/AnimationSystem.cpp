@@ -39,7 +39,8 @@ void AnimationSystem::LateUpdate() {
 }
 
 size_t AnimationSystem::count() const {
-  return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(), [](const Ref<Animator>& a) { return static_cast<bool>(a); }));
+  return static_cast<size_t>(
+      std::count_if(animators_.begin(), animators_.end(), [](const Ref<Animator>& a) { return a.get() != nullptr; }));
 }
 
 }  // namespace engine

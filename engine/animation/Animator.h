@@ -4,7 +4,8 @@
 // children's transforms, active flags and component fields. Animators advance
 // after the frame's tweens (AnimationSystem), on scaled time: at time scale 0
 // nothing moves and triggers wait. A disabled animator holds its pose and
-// state and goes on from there when enabled again.
+// state and goes on from there when enabled again. Another controller put in
+// `controller` starts from its default state at the next step.
 //
 // Triggers are taken at the animator's next step, in the order they were set;
 // one the current state has no transition for is dropped then. A trigger the

@@ -79,8 +79,8 @@ bool AudioSource::isPlaying() const { return clipEnds_ > Now(); }
 
 int AudioSource::soundsPlaying() const {
   const double now = Now();
-  return (isPlaying() ? 1 : 0) +
-         static_cast<int>(std::count_if(oneShotEnds_.begin(), oneShotEnds_.end(), [now](double e) { return e > now; }));
+  const auto oneShots = std::count_if(oneShotEnds_.begin(), oneShotEnds_.end(), [now](double e) { return e > now; });
+  return (isPlaying() ? 1 : 0) + static_cast<int>(oneShots);
 }
 
 bool AudioSource::Playable(const AudioClip& what) const {

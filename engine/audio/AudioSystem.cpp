@@ -42,7 +42,8 @@ AudioSystem::AudioSystem(const Engine& engine) {
     failure = SDL_GetError();
   } else {
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, engine.options().headless ? kHeadlessChunkFrames : kChunkFrames) != 0) {
+    const int chunk = engine.options().headless ? kHeadlessChunkFrames : kChunkFrames;
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, chunk) != 0) {
       failure = Mix_GetError();
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -89,7 +90,8 @@ void AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip>& c
     Log::Error(fmt::format("'{}' could not be played: {}", clip->path(), Mix_GetError()));
     return;
   }
-  channels_[static_cast<size_t>(channel)] = {source.id_, event == Event::Play, Ref<AudioSource>(source), clip, volume};
+  channels_[static_cast<size_t>(channel)] = {source.id_, event == Event::Play, Ref<AudioSource>(source), clip,
+                                             volume};
 }
 
 int AudioSystem::FreeChannel() {

@@ -44,7 +44,8 @@ Buffer Tick(float centre, float decay, std::uint32_t seed) {
   Noise noise(seed);
   BandPass band(centre, 3.f);
   Buffer out(At(Samples(decay * 8.f)));
-  for (size_t i = 0; i < out.size(); ++i) out[i] = band(noise()) * Strike(TimeOf(static_cast<int>(i)), 0.0005f, decay);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = band(noise()) * Strike(TimeOf(static_cast<int>(i)), 0.0005f, decay);
   return out;
 }
 

@@ -198,7 +198,8 @@ TEST_F(AnimatorTest, EventsFireOncePerPassOverTheirTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string json = fmt::format(
-        R"({{"states": [{{"name": "Go", "clip": {{"length": 1, "loop": {}, "events": [{{"time": {}, "name": "Ping"}}]}}}}]}})",
+        R"({{"states": [{{"name": "Go", "clip": {{"length": 1, "loop": {},
+              "events": [{{"time": {}, "name": "Ping"}}]}}}}]}})",
         c.loop, c.eventTime);
     Load("Rig");
     RigAnimator().controller = Controller(json.c_str());

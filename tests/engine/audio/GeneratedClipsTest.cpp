@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -22,7 +23,9 @@ struct Wav {
 Wav Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
-  auto u16 = [&](size_t at) { return static_cast<int>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8); };
+  auto u16 = [&](size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+  };
   Wav w;
   if (b.size() < 44) return w;
   w.channels = u16(22);
