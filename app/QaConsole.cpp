@@ -9,6 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/device/DeviceServices.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Layout.h"
 
 namespace app {
 namespace {
@@ -150,6 +153,29 @@ Json Ok(Json fields = Json::object()) {
   return fields;
 }
 
+// Each held object gets a pointer of its own, so a hold on one button and
+// a tap on another can overlap like two fingers.
+engine::PointerId PointerFor(const std::string& path) {
+  static std::map<std::string, engine::PointerId> ids;
+  auto it = ids.find(path);
+  if (it == ids.end()) it = ids.emplace(path, static_cast<engine::PointerId>(1000 + ids.size())).first;
+  return it->second;
+}
+
+// The centre of an object's rect on screen, where a finger would touch it.
+engine::Vec2 TouchPoint(SceneObject& o) {
+  auto placement = engine::PlacementOf(o);
+  if (!placement) throw ConsoleError("'" + o.path() + "' is not on a canvas");
+  const engine::Rect& r = placement->local;
+  return placement->ToScreen({r.x + r.width / 2, r.y + r.height / 2});
+}
+
+float Axis(std::string_view text, const char* what) {
+  double v = Number(text, what);
+  if (v < -1 || v > 1) throw ConsoleError(std::string(what) + " must be in -1..1");
+  return static_cast<float>(v);
+}
+
 const bool builtins = [] {
   QaConsole::Register("help", "help", [](Engine&, std::string_view) {
     Json commands = Json::array();
@@ -264,6 +290,67 @@ const bool builtins = [] {
     if (v < 0) throw ConsoleError("the time scale cannot be negative");
     e.time().timeScale = static_cast<float>(v);
     return Ok({{"timeScale", v}});
+  });
+  // Presses go through the real pointer path: whatever lies on top at that
+  // point of the screen (a blocking panel, an ad) gets the touch.
+  QaConsole::Register("press", "press PATH", [](Engine& e, std::string_view args) {
+    SceneObject& o = FindObject(e, Trim(args));
+    engine::Vec2 at = TouchPoint(o);
+    engine::PointerId id = PointerFor(o.path());
+    engine::Input().PointerDown(id, at);
+    e.Frames(1);  // held for one frame, as a tap is
+    engine::Input().PointerUp(id, at);
+    return Ok({{"at", {at.x, at.y}}, {"frame", e.time().frameCount}});
+  });
+  QaConsole::Register("hold", "hold PATH", [](Engine& e, std::string_view args) {
+    SceneObject& o = FindObject(e, Trim(args));
+    engine::Vec2 at = TouchPoint(o);
+    engine::Input().PointerDown(PointerFor(o.path()), at);
+    return Ok({{"at", {at.x, at.y}}});
+  });
+  QaConsole::Register("release", "release PATH", [](Engine& e, std::string_view args) {
+    SceneObject& o = FindObject(e, Trim(args));
+    engine::Vec2 at = TouchPoint(o);
+    engine::Input().PointerUp(PointerFor(o.path()), at);
+    return Ok({{"at", {at.x, at.y}}});
+  });
+  QaConsole::Register("joystick", "joystick X Y", [](Engine&, std::string_view args) {
+    float x = Axis(Word(args), "X");
+    float y = Axis(Word(args), "Y");
+    engine::Input().GamepadAxis("leftx", x);
+    engine::Input().GamepadAxis("lefty", -y);  // forward is up the stick
+    return Ok({{"move", {x, y}}});
+  });
+  QaConsole::Register("look", "look X Y", [](Engine&, std::string_view args) {
+    float x = Axis(Word(args), "X");
+    float y = Axis(Word(args), "Y");
+    engine::Input().GamepadAxis("rightx", x);
+    engine::Input().GamepadAxis("righty", -y);
+    return Ok({{"look", {x, y}}});
+  });
+  QaConsole::Register("key", "key down|up NAME", [](Engine&, std::string_view args) {
+    std::string_view how = Word(args);
+    std::string_view key = Trim(args);
+    if (key.empty()) throw ConsoleError("a key name is needed");
+    if (how == "down") {
+      engine::Input().KeyDown(key);
+    } else if (how == "up") {
+      engine::Input().KeyUp(key);
+    } else {
+      throw ConsoleError("key down NAME or key up NAME");
+    }
+    return Ok();
+  });
+  QaConsole::Register("reachability", "reachability none|carrier|local|device", [](Engine&, std::string_view args) {
+    static const std::map<std::string, std::optional<engine::Reachability>, std::less<>> kinds = {
+        {"none", engine::Reachability::NotReachable},
+        {"carrier", engine::Reachability::ViaCarrier},
+        {"local", engine::Reachability::ViaLocalNetwork},
+        {"device", std::nullopt}};
+    auto it = kinds.find(Trim(args));
+    if (it == kinds.end()) throw ConsoleError("reachability none, carrier, local or device");
+    engine::DeviceServices::Current().SetReachabilityOverride(it->second);
+    return Ok({{"reachability", it->first}});
   });
   QaConsole::Register("log", "log [N]", [](Engine&, std::string_view args) {
     args = Trim(args);

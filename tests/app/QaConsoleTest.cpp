@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "app/QaConsole.h"
+#include "engine/device/Device.h"
+#include "engine/input/InputSystem.h"
 #include "tests/support/Probe.h"
 
 namespace {
@@ -57,6 +59,49 @@ TEST_F(Console, BadCommandsAnswerAnErrorAndTheConsoleGoesOn) {
     EXPECT_TRUE(r["error"].is_string()) << line;
   }
   EXPECT_EQ(Run("frames 1")["ok"], true);
+}
+
+TEST(ConsoleInput, PressHoldAndReleaseGoThroughTheRealPointerPath) {
+  auto e = testsupport::MakeEngine("fixtures");
+  app::QaConsole console{*e};
+  ASSERT_EQ(console.Execute("load Buttons")["ok"], true);
+  auto count = [&] { return console.Execute("get Log#Probe.count")["value"].get<int>(); };
+  EXPECT_EQ(console.Execute("press Canvas/Go")["ok"], true);
+  console.Execute("frames 1");
+  EXPECT_EQ(count(), 111);
+  console.Execute("hold Canvas/Go");
+  console.Execute("frames 3");
+  EXPECT_EQ(count(), 112);
+  console.Execute("release Canvas/Go");
+  console.Execute("frames 1");
+  EXPECT_EQ(count(), 222);
+  // A blocking shade on top takes the touch.
+  console.Execute("call Canvas/Shade SetActive true");
+  console.Execute("frames 1");
+  console.Execute("press Canvas/Go");
+  console.Execute("frames 1");
+  EXPECT_EQ(count(), 222);
+  EXPECT_EQ(console.Execute("press Log")["ok"], false) << "not on a canvas";
+}
+
+TEST(ConsoleInput, JoystickLookAndReachability) {
+  auto e = testsupport::MakeEngine("fixtures");
+  app::QaConsole console{*e};
+  console.Execute("load Buttons");
+  EXPECT_EQ(console.Execute("joystick 0 1")["ok"], true);
+  console.Execute("frames 1");
+  EXPECT_GT(engine::Input().move().y, 0.9f);
+  console.Execute("joystick 0 0");
+  console.Execute("look 1 0");
+  console.Execute("frames 1");
+  EXPECT_EQ(engine::Input().move(), engine::Vec2(0.f));
+  EXPECT_GT(engine::Input().look().x, 0.f);
+  EXPECT_EQ(console.Execute("joystick 2 0")["ok"], false);
+  EXPECT_EQ(console.Execute("reachability none")["ok"], true);
+  EXPECT_EQ(engine::Device::internetReachability(), engine::Reachability::NotReachable);
+  EXPECT_EQ(console.Execute("reachability carrier")["ok"], true);
+  EXPECT_EQ(engine::Device::internetReachability(), engine::Reachability::ViaCarrier);
+  EXPECT_EQ(console.Execute("reachability wifi")["ok"], false);
 }
 
 TEST_F(Console, RunAnswersOneJsonLinePerCommand) {
