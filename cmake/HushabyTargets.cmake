@@ -21,6 +21,9 @@ endfunction()
 # folders link only the engine (see tests/CMakeLists.txt for why).
 function(hushaby_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()  # a folder with nothing in it yet
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   hushaby_warnings(${name})
