@@ -13,15 +13,6 @@
 
 namespace {
 
-std::string StartScene(const std::filesystem::path& content) {
-  try {
-    auto doc = engine::ResourceCache::ReadJson(content / "settings" / "build.json");
-    return doc.value("startScene", "Splash");
-  } catch (const std::exception&) {
-    return "Splash";
-  }
-}
-
 int Run(const app::CommandLine& cl) {
   engine::EngineOptions options;
   if (!cl.content.empty()) options.content = cl.content;
@@ -31,7 +22,8 @@ int Run(const app::CommandLine& cl) {
   options.offline = cl.offline;
   engine::Engine engine(options);
 
-  const std::string scene = cl.scene.empty() ? StartScene(options.content) : cl.scene;
+  const std::string scene =
+      cl.scene.empty() ? engine.buildSettings().value("startScene", std::string("Splash")) : cl.scene;
   if (std::string error = engine.scenes().LoadNow(scene); !error.empty()) {
     std::fprintf(stderr, "hushaby: %s\n", error.c_str());
     return 2;

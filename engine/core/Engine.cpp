@@ -75,14 +75,28 @@ Engine* Engine::TryCurrent() { return current; }
 
 void Engine::LoadProjectSettings() {
   Layers::Reset();
-  const fs::path file = options_.content / "settings" / "project.json";
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return;
-  try {
-    nlohmann::json doc = ResourceCache::ReadJson(file);
-    if (doc.contains("layers")) Layers::Load(doc["layers"]);
-  } catch (const std::exception& e) {
-    Log::Error(fmt::format("Project settings could not be read: {}", e.what()));
+  const fs::path project = options_.content / "settings" / "project.json";
+  if (fs::is_regular_file(project, ec)) {
+    try {
+      nlohmann::json doc = ResourceCache::ReadJson(project);
+      if (doc.contains("layers")) Layers::Load(doc["layers"]);
+    } catch (const std::exception& e) {
+      Log::Error(fmt::format("Project settings could not be read: {}", e.what()));
+    }
+  }
+  const fs::path build = options_.content / "settings" / "build.json";
+  if (fs::is_regular_file(build, ec)) {
+    try {
+      nlohmann::json doc = ResourceCache::ReadJson(build);
+      if (doc.is_object()) {
+        buildSettings_ = std::move(doc);
+      } else {
+        Log::Error(fmt::format("{}: build settings must be a JSON object", build.string()));
+      }
+    } catch (const std::exception& e) {
+      Log::Error(fmt::format("Build settings could not be read: {}", e.what()));
+    }
   }
 }
 

@@ -74,6 +74,7 @@ class Engine {
   TweenSystem tweens_;
   ResourceCache resources_;
   PreferenceStore prefs_;
+  nlohmann::json buildSettings_ = nlohmann::json::object();
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   SceneManager scenes_;
 
@@ -95,6 +96,9 @@ class Engine {
   void Advance(double seconds);
 
   const EngineOptions& options() const { return options_; }
+  // settings/build.json of the content folder: what the build is started with
+  // and the addresses and keys it ships with ({} when absent).
+  const nlohmann::json& buildSettings() const { return buildSettings_; }
   void SetFrameSeconds(double seconds) { options_.frameSeconds = seconds; }
   TimeState& time() { return time_; }
   ScreenState& screen() { return screen_; }
