@@ -1,0 +1,59 @@
+#include "gameplay/HandsAnimsController.h"
+
+#include <fmt/format.h>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "gameplay/TorchState.h"
+
+namespace hushaby {
+namespace {
+
+// A hand without an animator is a scene fault; the other hand still moves.
+void Fire(const engine::Ref<engine::SceneObject>& hand, const char* trigger) {
+  engine::Animator* animator = hand->GetComponent<engine::Animator>();
+  if (!animator) {
+    engine::Log::Error(fmt::format("HandsAnimsController: '{}' has no Animator for \"{}\"", hand->path(), trigger));
+    return;
+  }
+  animator->SetTrigger(trigger);
+}
+
+}  // namespace
+
+void HandsAnimsController::PickAnimRightHand() { Fire(RightHand, "pick"); }
+
+void HandsAnimsController::TorchHoldAnimRightHand() { Fire(RightHand, "torchHold"); }
+
+void HandsAnimsController::DoorOpenAnimRightHand() { Fire(RightHand, "doorOpen"); }
+
+void HandsAnimsController::DoorOpenAnimLeftHand() { Fire(LeftHand, "doorOpen"); }
+
+void HandsAnimsController::IdleBothHands() {
+  Fire(RightHand, "idle");
+  Fire(LeftHand, "idle");
+}
+
+void HandsAnimsController::IdleLeftHand() { Fire(LeftHand, "idle"); }
+
+void HandsAnimsController::BabyPick() {
+  if (!TorchState::Picked()) Fire(RightHand, "babyPick");
+  Fire(LeftHand, "babyPick");
+}
+
+}  // namespace hushaby
+
+ENGINE_COMPONENT(hushaby::HandsAnimsController, "HandsAnimsController", engine::Component) {
+  using hushaby::HandsAnimsController;
+  t.Field("RightHand", &HandsAnimsController::RightHand);
+  t.Field("LeftHand", &HandsAnimsController::LeftHand);
+  t.Op("PickAnimRightHand", &HandsAnimsController::PickAnimRightHand);
+  t.Op("TorchHoldAnimRightHand", &HandsAnimsController::TorchHoldAnimRightHand);
+  t.Op("DoorOpenAnimRightHand", &HandsAnimsController::DoorOpenAnimRightHand);
+  t.Op("DoorOpenAnimLeftHand", &HandsAnimsController::DoorOpenAnimLeftHand);
+  t.Op("IdleBothHands", &HandsAnimsController::IdleBothHands);
+  t.Op("IdleLeftHand", &HandsAnimsController::IdleLeftHand);
+  t.Op("BabyPick", &HandsAnimsController::BabyPick);
+}
