@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -24,6 +25,7 @@ ENGINE_COMPONENT(engine::FirstPersonController, "FirstPersonController", engine:
   t.Field("stepHeight", &FirstPersonController::stepHeight);
   t.Field("slopeLimit", &FirstPersonController::slopeLimit);
   t.Field("gravity", &FirstPersonController::gravity);
+  t.Field("footstepVolume", &FirstPersonController::footstepVolume);
 }
 
 namespace {
@@ -71,11 +73,20 @@ void FirstPersonController::OnDisable() {
   velocity_ = Vec3{0.f};
   fallSpeed_ = 0.f;
   grounded_ = false;
+  Footsteps(0.f);
+}
+
+void FirstPersonController::Footsteps(float speed) {
+  if (auto* steps = GetComponent<AudioSource>())
+    steps->SetVolume(walkSpeed > 0.f ? footstepVolume * Clamp01(speed / walkSpeed) : 0.f);
 }
 
 void FirstPersonController::Update() {
   const float dt = Time::deltaTime();
-  if (!(dt > 0.f)) return;
+  if (!(dt > 0.f)) {
+    Footsteps(0.f);
+    return;
+  }
   const InputSystem& input = Input();
   Look(input.look() * lookSensitivity);
 
@@ -89,6 +100,8 @@ void FirstPersonController::Update() {
   Vec3 center = Depenetrate(c, start);
   center = grounded_ ? Walk(c, center, move) : Fall(c, center, move, dt);
   if (center != start) transform().SetPosition(center - c.offset);
+  const Vec3 moved = center - start;
+  Footsteps(glm::length(Vec2(moved.x, moved.z)) / dt);
 }
 
 // ---------------------------------------------------------------- look

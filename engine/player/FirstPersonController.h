@@ -27,6 +27,10 @@
 // carries the body along and the next Update goes on from there. The
 // velocity is what the player asks for: a wall changes where the body goes,
 // not the velocity. Disabled, it does nothing and its velocity is 0.
+//
+// Footsteps: an AudioSource on the body (the game switches it on and off) is
+// kept at `footstepVolume` times how fast the body really moves, so it is
+// silent while standing, pushing against a wall or paused.
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
@@ -47,6 +51,7 @@ class FirstPersonController : public Component {
   float stepHeight = 0.3f;      // m
   float slopeLimit = 45.f;      // degrees from level
   float gravity = 9.81f;        // m/s² while nothing holds the body up
+  float footstepVolume = 1.f;   // the footsteps' volume at walking speed
 
   // Horizontal, world space (y is 0).
   Vec3 velocity() const { return velocity_; }
@@ -84,6 +89,7 @@ class FirstPersonController : public Component {
   Vec3 Depenetrate(const Capsule& c, Vec3 center) const;
   Vec3 Walk(const Capsule& c, Vec3 center, const Vec3& move);
   Vec3 Fall(const Capsule& c, Vec3 center, const Vec3& move, float dt);
+  void Footsteps(float speed);
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -397,6 +398,29 @@ TEST_F(Player, AMissingCameraOrCapsuleIsLogged) {
   EXPECT_GT(Feet().z, 0.5f);
   EXPECT_NEAR(Feet().y, 0.f, kFloorGap);
   EXPECT_NEAR(Yaw(), 15.f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The footsteps follow how fast the body really goes: silent standing, at a
+// wall, and while paused.
+TEST_F(Player, FootstepsSoundOnlyWhileTheBodyMoves) {
+  auto& steps = body->AddComponent<engine::AudioSource>();
+  auto volume = [&] { return steps.volume; };
+  input->KeyDown("W");
+  Run(0.5);
+  EXPECT_NEAR(volume(), 1.f, 1e-3f);
+  engine::Time::SetTimeScale(0);
+  e->Frames(1);
+  EXPECT_EQ(volume(), 0.f) << "paused";
+  engine::Time::SetTimeScale(1);
+  Run(3.0);  // into the wall ahead
+  EXPECT_LT(volume(), 0.05f) << "pushing against the wall";
+  input->KeyUp("W");
+  Run(0.5);
+  EXPECT_EQ(volume(), 0.f);
 }
 
 }  // namespace
