@@ -15,15 +15,15 @@ namespace engine {
 namespace {
 
 double WavLength(const std::vector<std::uint8_t>& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* samples = nullptr;
   Uint32 bytes = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &bytes))
+  if (!SDL_LoadWAV_RW(rw, 1, &wav, &samples, &bytes))
     throw std::runtime_error(std::string("not a WAV file SDL can read: ") + SDL_GetError());
   SDL_FreeWAV(samples);
-  const double frameBytes = spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8.0);
-  return frameBytes > 0 && spec.freq > 0 ? bytes / frameBytes / spec.freq : 0.0;
+  const double frameBytes = wav.channels * (SDL_AUDIO_BITSIZE(wav.format) / 8.0);
+  return frameBytes > 0 && wav.freq > 0 ? bytes / frameBytes / wav.freq : 0.0;
 }
 
 double OggLength(const std::vector<std::uint8_t>& file) {
