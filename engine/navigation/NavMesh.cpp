@@ -1,0 +1,295 @@
+#include "engine/navigation/NavMesh.h"
+
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/geometry/Mesh.h"
+
+namespace engine {
+namespace {
+
+static_assert(sizeof(dtPolyRef) == 4, "Detour is built with 32-bit polygon references");
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "corners are written by Detour as float triples");
+
+// A bigger grid than this is a setting mistake (a tiny cellSize over a whole
+// level), not a house: refuse it rather than eat the phone's memory.
+constexpr long long kMostCells = 2048LL * 2048LL;
+constexpr int kVertsPerPolygon = 6;
+
+// Recast's complaints go to the engine's error log.
+class BuildContext : public rcContext {
+ public:
+  BuildContext() : rcContext(true) { enableTimer(false); }
+
+ protected:
+  void doLog(const rcLogCategory category, const char* message, const int length) override {
+    if (category == RC_LOG_ERROR) Log::Error(fmt::format("Navigation mesh: {}", std::string_view(message, length)));
+  }
+};
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+using Heightfield = std::unique_ptr<rcHeightfield, Deleter<rcHeightfield, rcFreeHeightField>>;
+using CompactHeightfield =
+    std::unique_ptr<rcCompactHeightfield, Deleter<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using ContourSet = std::unique_ptr<rcContourSet, Deleter<rcContourSet, rcFreeContourSet>>;
+using PolyMesh = std::unique_ptr<rcPolyMesh, Deleter<rcPolyMesh, rcFreePolyMesh>>;
+using PolyMeshDetail = std::unique_ptr<rcPolyMeshDetail, Deleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
+
+// Our areas 0..15 are Recast's 1..16 (0 is Recast's "not walkable"); a
+// polygon's flags hold the bit of its area, which the query filter tests.
+unsigned char RecastArea(int area) {
+  return area >= 0 && area < NavMeshGeometry::kAreaCount ? static_cast<unsigned char>(area + 1) : RC_NULL_AREA;
+}
+unsigned short AreaFlag(unsigned char recastArea) {
+  return recastArea >= 1 && recastArea <= NavMeshGeometry::kAreaCount
+             ? static_cast<unsigned short>(1u << (recastArea - 1))
+             : 0;
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+void NavMeshGeometry::Add(const Mesh& mesh, const Mat4& toWorld, int area) {
+  const int base = static_cast<int>(vertices.size());
+  for (const Vec3& p : mesh.positions) vertices.push_back(Vec3(toWorld * Vec4(p, 1.f)));
+  const bool mirrored = glm::determinant(glm::mat3(toWorld)) < 0.f;
+  const auto count = static_cast<std::uint32_t>(mesh.positions.size());
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    if (a >= count || b >= count || c >= count) continue;
+    if (mirrored) std::swap(b, c);
+    for (std::uint32_t v : {a, b, c}) indices.push_back(base + static_cast<int>(v));
+    areas.push_back(area);
+  }
+}
+
+bool NavMeshGeometry::HasWalkable() const {
+  return std::any_of(areas.begin(), areas.end(), [](int a) { return a >= 0 && a < kAreaCount; });
+}
+
+struct NavMesh::Impl {
+  NavMeshSettings settings;
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtQueryFilter filter;
+  std::vector<dtPolyRef> polygons;  // the search's answer; as long as the mesh has polygons
+  int polygonCount = 0;
+
+  ~Impl() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+  }
+
+  // The nearest point of the mesh within the search box around `p`. Detour
+  // clamps the box into the mesh's bounds before it looks, so a point far
+  // below the mesh would find the floor: the box is checked again here.
+  bool Snap(const Vec3& p, dtPolyRef& ref, Vec3& snapped) {
+    const Vec3 box(settings.snapDistance, settings.agentHeight, settings.snapDistance);
+    ref = 0;
+    query->findNearestPoly(&p.x, &box.x, &filter, &ref, &snapped.x);
+    const Vec3 off = glm::abs(snapped - p);
+    return ref && off.x <= box.x && off.y <= box.y && off.z <= box.z;
+  }
+};
+
+NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
+NavMesh::~NavMesh() = default;
+
+const NavMeshSettings& NavMesh::settings() const { return impl_->settings; }
+int NavMesh::polygonCount() const { return impl_->polygonCount; }
+
+NavMeshBuild NavMesh::Build(const NavMeshGeometry& geometry, const NavMeshSettings& s) {
+  NavMeshBuild out;
+  const auto nothingWalkable = [&](const char* why) {
+    out.nothingWalkable = true;
+    out.why = why;
+    return std::move(out);
+  };
+  const auto failed = [&](std::string why) {
+    out.why = std::move(why);
+    return std::move(out);
+  };
+  BuildContext ctx;
+  const int nv = static_cast<int>(geometry.vertices.size());
+  const int nt = geometry.triangleCount();
+  const float* verts = &geometry.vertices.data()->x;
+  const int* tris = geometry.indices.data();
+
+  std::vector<unsigned char> areas(static_cast<size_t>(nt));
+  for (int i = 0; i < nt; ++i) areas[i] = RecastArea(geometry.areas[i]);
+  rcClearUnwalkableTriangles(&ctx, s.maxSlope, verts, nv, tris, nt, areas.data());
+
+  // The grid covers the floor and the headroom above it; obstacles reaching
+  // higher are cut there, which is all the headroom test needs.
+  Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  bool any = false;
+  for (int i = 0; i < nt; ++i) {
+    if (areas[i] == RC_NULL_AREA) continue;
+    for (int k = 0; k < 3; ++k) {
+      const Vec3& p = geometry.vertices[tris[3 * i + k]];
+      if (!Finite(p)) continue;
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+      any = true;
+    }
+  }
+  if (!any) return nothingWalkable("no walkable source has an upward face flat enough to walk on");
+  hi.y += s.agentHeight + s.maxClimb;
+
+  rcConfig cfg{};
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.maxSlope;
+  cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(s.agentHeight / cfg.ch)));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.maxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 8 * 8;
+  cfg.mergeRegionArea = 20 * 20;
+  cfg.maxVertsPerPoly = kVertsPerPolygon;
+  // Never 0: Debian's Recast (1.5.1, 2021 snapshot) crashes building the
+  // detail mesh without samples.
+  cfg.detailSampleDist = cfg.cs * 6.f;
+  cfg.detailSampleMaxError = cfg.ch;
+  rcVcopy(cfg.bmin, &lo.x);
+  rcVcopy(cfg.bmax, &hi.x);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  const long long cells = static_cast<long long>(cfg.width) * cfg.height;
+  if (cells > kMostCells || (hi.y - lo.y) / cfg.ch > RC_SPAN_MAX_HEIGHT)
+    return failed(fmt::format("the walkable area is {} x {} cells of {} m over {:.1f} m of height, more than a "
+                              "mesh may hold; raise cellSize and cellHeight",
+                              cfg.width, cfg.height, cfg.cs, hi.y - lo.y));
+  const auto recastFailed = [&](const char* step) { return failed(fmt::format("Recast failed to {}", step)); };
+  Heightfield solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return recastFailed("make its voxel grid");
+  if (!rcRasterizeTriangles(&ctx, verts, nv, tris, areas.data(), nt, *solid, cfg.walkableClimb))
+    return recastFailed("voxelise the triangles");
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+  CompactHeightfield chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+    return recastFailed("compact its voxels");
+  solid.reset();
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return recastFailed("keep the agent's radius clear");
+  if (!rcBuildDistanceField(&ctx, *chf)) return recastFailed("measure distances to the edges");
+  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    return recastFailed("divide the floor into regions");
+
+  ContourSet contours(rcAllocContourSet());
+  if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+    return recastFailed("trace the region outlines");
+  PolyMesh pmesh(rcAllocPolyMesh());
+  if (!pmesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh)) return recastFailed("make polygons");
+  if (pmesh->npolys == 0) return nothingWalkable("no floor is left once the agent's radius and height are kept clear");
+  PolyMeshDetail dmesh(rcAllocPolyMeshDetail());
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    return recastFailed("fit the polygons' heights");
+  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = AreaFlag(pmesh->areas[i]);
+
+  dtNavMeshCreateParams params{};
+  params.verts = pmesh->verts;
+  params.vertCount = pmesh->nverts;
+  params.polys = pmesh->polys;
+  params.polyAreas = pmesh->areas;
+  params.polyFlags = pmesh->flags;
+  params.polyCount = pmesh->npolys;
+  params.nvp = pmesh->nvp;
+  params.detailMeshes = dmesh->meshes;
+  params.detailVerts = dmesh->verts;
+  params.detailVertsCount = dmesh->nverts;
+  params.detailTris = dmesh->tris;
+  params.detailTriCount = dmesh->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.maxClimb;
+  rcVcopy(params.bmin, pmesh->bmin);
+  rcVcopy(params.bmax, pmesh->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&params, &data, &size)) return recastFailed("pack the mesh for Detour");
+
+  std::unique_ptr<NavMesh> built(new NavMesh());
+  Impl& m = *built->impl_;
+  m.settings = s;
+  m.polygonCount = pmesh->npolys;
+  m.mesh = dtAllocNavMesh();
+  if (!m.mesh || dtStatusFailed(m.mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    dtFree(data);  // the mesh owns the data only once it has taken it
+    return recastFailed("load the mesh into Detour");
+  }
+  // A search visits a polygon at most once: one node each covers any route.
+  const int nodes = std::clamp(m.polygonCount, 64, 65534);
+  m.query = dtAllocNavMeshQuery();
+  if (!m.query || dtStatusFailed(m.query->init(m.mesh, nodes))) return recastFailed("make a path query");
+  m.polygons.resize(static_cast<size_t>(m.polygonCount));
+  out.mesh = std::move(built);
+  return out;
+}
+
+bool NavMesh::CalculatePath(const Vec3& start, const Vec3& end, std::uint32_t areaMask, NavMeshPath& path) {
+  path.Clear();
+  if (!Finite(start) || !Finite(end)) return false;
+  Impl& m = *impl_;
+  m.filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xFFFFu));
+  m.filter.setExcludeFlags(0);
+
+  dtPolyRef startRef = 0, endRef = 0;
+  Vec3 from, to;
+  if (!m.Snap(start, startRef, from) || !m.Snap(end, endRef, to)) return false;
+
+  int count = 0;
+  const int room = static_cast<int>(m.polygons.size());
+  const dtStatus found = m.query->findPath(startRef, endRef, &from.x, &to.x, &m.filter, m.polygons.data(), &count, room);
+  if (dtStatusFailed(found) || count == 0) return false;
+  if (dtStatusDetail(found, DT_PARTIAL_RESULT) || m.polygons[count - 1] != endRef) {
+    m.query->closestPointOnPoly(m.polygons[count - 1], &to.x, &path.end_.x, nullptr);
+    path.status_ = NavMeshPathStatus::Partial;
+    return false;
+  }
+
+  // The funnel turns at most once per polygon crossed, besides both ends.
+  std::vector<Vec3>& corners = path.corners_;
+  int most = count + 2;
+  for (;;) {
+    corners.resize(static_cast<size_t>(most));  // allocates only for a route longer than any before
+    int made = 0;
+    const dtStatus straight = m.query->findStraightPath(&from.x, &to.x, m.polygons.data(), count, &corners.data()->x,
+                                                        nullptr, nullptr, &made, most);
+    if (dtStatusFailed(straight)) {
+      path.Clear();
+      return false;
+    }
+    if (dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) {
+      most *= 2;
+      continue;
+    }
+    corners.resize(static_cast<size_t>(made));
+    break;
+  }
+  if (corners.empty()) return false;
+  path.status_ = NavMeshPathStatus::Complete;
+  path.end_ = corners.back();
+  return true;
+}
+
+}  // namespace engine

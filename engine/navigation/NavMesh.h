@@ -1,0 +1,88 @@
+#pragma once
+// A navigation mesh built with Recast from world-space triangles, searched
+// with Detour. The scene's mesh is built by NavMeshSystem; this class serves
+// it and anything that builds one of its own (benchmarks, tools).
+//
+// Building: walkable triangles that face up (the engine's winding, Mesh.h)
+// no steeper than maxSlope become floor; obstacle triangles block whatever
+// floor they stand on or hang over below agentHeight. The floor is then
+// shrunk by agentRadius away from every wall, edge and obstacle, and floor
+// reached only by a step taller than maxClimb is kept apart (it is found by
+// queries but never reached). An obstacle lower than maxClimb is a step.
+//
+// Areas: every walkable triangle carries an area, 0..15; a query's area mask
+// says which areas it may cross (bit n: area n; bits above 15 mean nothing).
+//
+// Queries (CalculatePath):
+//   1 each end snaps to the nearest polygon of the allowed areas within a
+//     box of snapDistance across and agentHeight up and down around it; an
+//     end with none is Invalid;
+//   2 Detour's A* search runs from the start polygon towards the goal's;
+//   3 when it stops short of the goal's polygon (Detour's DT_PARTIAL_RESULT:
+//     the goal's polygon cannot be reached), the route is Partial: `end` is
+//     the goal clamped onto the last polygon reached, and there are no
+//     corners;
+//   4 otherwise Detour's funnel gives the corners, start and goal included.
+// The node pool and polygon buffer cover every polygon of the mesh, so a
+// search never stops short for want of room.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/navigation/NavMeshPath.h"
+#include "engine/navigation/NavMeshSettings.h"
+
+namespace engine {
+
+class Mesh;
+
+// World-space triangles and what each one is.
+struct NavMeshGeometry {
+  static constexpr int kObstacle = -1;
+  static constexpr int kAreaCount = 16;
+
+  std::vector<Vec3> vertices;
+  std::vector<int> indices;  // three per triangle
+  std::vector<int> areas;    // per triangle: an area 0..kAreaCount-1, or kObstacle
+
+  // `mesh`'s triangles placed by `toWorld`; a mirroring transform keeps the
+  // faces facing the way they did.
+  void Add(const Mesh& mesh, const Mat4& toWorld, int area);
+  int triangleCount() const { return static_cast<int>(areas.size()); }
+  bool HasWalkable() const;
+};
+
+class NavMesh;
+
+struct NavMeshBuild {
+  std::unique_ptr<NavMesh> mesh;
+  // Without a mesh: whether only walkable floor was missing (a content
+  // matter) rather than Recast failing or the settings being unusable.
+  bool nothingWalkable = false;
+  std::string why;
+};
+
+class NavMesh {
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+
+  NavMesh();
+
+ public:
+  ~NavMesh();
+  NavMesh(const NavMesh&) = delete;
+  NavMesh& operator=(const NavMesh&) = delete;
+
+  static NavMeshBuild Build(const NavMeshGeometry& geometry, const NavMeshSettings& settings);
+
+  const NavMeshSettings& settings() const;
+  int polygonCount() const;
+
+  // The route from `start` to `end` over the areas in `areaMask`, into
+  // `path` (steps above). True when the route is complete.
+  bool CalculatePath(const Vec3& start, const Vec3& end, std::uint32_t areaMask, NavMeshPath& path);
+};
+
+}  // namespace engine

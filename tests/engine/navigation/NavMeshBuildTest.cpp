@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
+#include "NavFixture.h"
+#include "engine/core/Resources.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/geometry/Mesh.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshSource.h"
+#include "engine/navigation/NavMeshSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+using engine::LogLevel;
+using engine::NavMeshPathStatus;
+using engine::SceneObject;
+using engine::Vec3;
+using navigation_test::Describe;
+using navigation_test::FirstCrossing;
+using navigation_test::Footprint;
+using navigation_test::NavigationTest;
+
+// Asks for a route as it wakes, as the guide line does when it is created.
+class NavAwakeProbe : public engine::Component {
+ public:
+  int corners = -1;
+
+ protected:
+  void Awake() override {
+    engine::NavMeshPath path;
+    engine::Navigation::CalculatePath({-3, 0, 0}, {3, 0, 2}, engine::Navigation::kAllAreas, path);
+    corners = static_cast<int>(path.corners().size());
+  }
+};
+
+}  // namespace
+
+ENGINE_COMPONENT(NavAwakeProbe, "NavAwakeProbe", engine::Component) {}
+
+namespace {
+
+TEST_F(NavigationTest, TheMeshIsReadyBeforeAnyComponentWakes) {
+  Load("NavAwake");
+  EXPECT_EQ(Object("Guide").GetComponent<NavAwakeProbe>()->corners, 2);
+}
+
+// NavSources.json: what a source takes and what it leaves out.
+class SourcesTest : public NavigationTest {
+ protected:
+  const Vec3 from_{-5, 0, 0}, to_{5, 0, 0};
+  void SetUp() override { Load("NavSources"); }
+};
+
+TEST_F(SourcesTest, OnlySolidActiveMarkedGeometryBlocks) {
+  ASSERT_TRUE(Route(from_, to_));
+  EXPECT_EQ(path_.corners().size(), 2u) << "nothing on the way counts yet: " << Describe(path_);
+
+  struct Case {
+    const char* what;
+    std::function<void(engine::Scene&)> change;
+    Footprint blocked;  // well inside what now stands in the way
+    float detour;       // how far aside the route must swing: half the shape and most of the agent
+  };
+  const auto on = [](const char* path) { return [path](engine::Scene& s) { s.Find(path)->SetActive(true); }; };
+  constexpr Footprint kMiddle{-0.3f, 0.3f, -0.3f, 0.3f};
+  const Case cases[] = {
+      {"a box turned and scaled", on("Obstacles/Box"), kMiddle, 0.707f + 0.2f},
+      {"a sphere", on("Obstacles/Sphere"), kMiddle, 0.5f + 0.2f},
+      {"an upright capsule", on("Obstacles/Capsule"), kMiddle, 0.5f + 0.2f},
+      {"a capsule lying along z", on("Obstacles/LyingCapsule"), {-0.2f, 0.2f, -0.8f, 0.8f}, 1.f + 0.2f},
+      {"a mesh collider", on("Obstacles/Mesh"), kMiddle, 0.5f + 0.2f},
+      {"a drawn box without collider", on("Obstacles/Drawn"), kMiddle, 0.5f + 0.2f},
+      {"a trigger made solid",
+       [](engine::Scene& s) { s.Find("Obstacles/Trigger")->GetComponent<engine::BoxCollider>()->isTrigger = false; },
+       {-3.3f, -2.7f, -0.3f, 0.3f}, 0.5f + 0.2f},
+      {"a disabled collider enabled",
+       [](engine::Scene& s) { s.Find("Obstacles/DisabledCollider")->GetComponent<engine::BoxCollider>()->SetEnabled(true); },
+       {1.7f, 2.3f, -0.3f, 0.3f}, 0.5f + 0.2f},
+      {"a disabled source enabled",
+       [](engine::Scene& s) { s.Find("DisabledSource")->GetComponent<engine::NavMeshSource>()->SetEnabled(true); },
+       {-1.8f, -1.2f, -0.3f, 0.3f}, 0.5f + 0.2f},
+      {"a source made to cover its children",
+       [](engine::Scene& s) { s.Find("OnlyItself")->GetComponent<engine::NavMeshSource>()->includeChildren = true; },
+       {0.85f, 1.15f, -0.15f, 0.15f}, 0.3f + 0.2f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(engine_->scenes().LoadNow("NavSources"), "");
+    c.change(engine_->scenes().active());
+    engine::Navigation::Rebuild();
+    ASSERT_TRUE(Route(from_, to_)) << Describe(path_);
+    EXPECT_GT(path_.corners().size(), 2u) << Describe(path_);
+    EXPECT_EQ(FirstCrossing(path_.corners(), c.blocked), -1) << Describe(path_);
+    float aside = 0.f;
+    for (const Vec3& corner : path_.corners()) aside = std::max(aside, std::abs(corner.z));
+    EXPECT_GT(aside, c.detour) << Describe(path_);
+  }
+}
+
+TEST_F(NavigationTest, AMeshIsRebuiltOnlyWhenAsked) {
+  Load("NavRooms");
+  const Vec3 left{-5, 0, 0}, right{5, 0, 2};
+  ASSERT_TRUE(Route(left, right));
+  const std::vector<Vec3> before = path_.corners();
+
+  // The door closes the gap; the mesh stays as it was built.
+  Object("House/Walls/Door").transform().SetPosition({0, 1, 5});
+  engine_->Frames(10);
+  ASSERT_TRUE(Route(left, right));
+  EXPECT_EQ(path_.corners(), before);
+
+  engine::Navigation::Rebuild();
+  EXPECT_FALSE(Route(left, right));
+  EXPECT_EQ(path_.status(), NavMeshPathStatus::Partial) << Describe(path_);
+
+  Object("House/Walls/Door").transform().SetPosition({0, 1, 30});
+  engine::Navigation::Rebuild();
+  ASSERT_TRUE(Route(left, right));
+  EXPECT_EQ(path_.corners(), before);
+
+  // Without its floor the scene keeps no mesh.
+  log_.Clear();
+  Object("House/Floor").SetActive(false);
+  engine::Navigation::Rebuild();
+  EXPECT_FALSE(engine::Navigation::HasMesh());
+  EXPECT_FALSE(Route(left, right));
+  EXPECT_EQ(log_.Texts(LogLevel::Warning).size(), 1u);
+}
+
+TEST_F(NavigationTest, ScenesWithoutWalkableGeometryHaveNoMeshAndWarnOnlyWhenTheyAskForOne) {
+  struct Case {
+    const char* scene;
+    size_t warnings;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"NavNone", 0, ""},
+      {"NavObstaclesOnly", 1, "no active NavMeshSource marks any"},
+      {"NavSectionOnly", 1, "no active NavMeshSource marks any"},
+      {"NavSteep", 1, "flat enough"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    log_.Clear();
+    Load(c.scene);
+    EXPECT_FALSE(engine::Navigation::HasMesh());
+    const auto warnings = log_.Texts(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), c.warnings) << fmt::format("{}", fmt::join(warnings, "\n"));
+    if (c.warnings) {
+      EXPECT_NE(warnings[0].find(c.says), std::string::npos) << warnings[0];
+    }
+    EXPECT_TRUE(log_.Texts(LogLevel::Error).empty());
+    EXPECT_FALSE(Route({0, 0, 0}, {1, 0, 1}));
+    EXPECT_EQ(path_.status(), NavMeshPathStatus::Invalid);
+    EXPECT_TRUE(path_.corners().empty());
+  }
+}
+
+// NavDoorway.json with the settings of each case written in.
+TEST_F(NavigationTest, SceneSettingsShapeTheMeshAndBadOnesKeepTheirDefaults) {
+  nlohmann::json scene =
+      engine::ResourceCache::ReadJson(navigation_test::kFixtures / "NavDoorway.json");
+  testsupport::TempDir dir;
+  struct Case {
+    const char* settings;
+    NavMeshPathStatus status;
+    const char* error;  // part of the one error line expected, or empty
+  };
+  const Case cases[] = {
+      {R"({})", NavMeshPathStatus::Complete, ""},
+      {R"({"agentRadius": 0.2})", NavMeshPathStatus::Complete, ""},
+      {R"({"agentRadius": 0.6})", NavMeshPathStatus::Partial, ""},
+      {R"({"agentHeight": 1.5})", NavMeshPathStatus::Complete, ""},
+      {R"({"agentHeight": 2.5})", NavMeshPathStatus::Partial, ""},
+      // Coarse cells: the doorway's edges round inwards and close it to the default agent.
+      {R"({"cellSize": 0.2, "cellHeight": 0.1})", NavMeshPathStatus::Partial, ""},
+      {R"({"cellSize": 0.2, "cellHeight": 0.1, "agentRadius": 0.2})", NavMeshPathStatus::Complete, ""},
+      {R"({"agentRadius": -1})", NavMeshPathStatus::Complete, "settings.navigation.agentRadius: -1"},
+      {R"({"agentRadius": "wide"})", NavMeshPathStatus::Complete, "settings.navigation.agentRadius: \"wide\""},
+      {R"({"cellSize": 0.001})", NavMeshPathStatus::Complete, "settings.navigation.cellSize"},
+      {R"({"maxSlope": 90})", NavMeshPathStatus::Complete, "settings.navigation.maxSlope"},
+      {R"({"doorWidth": 1})", NavMeshPathStatus::Complete, "unknown key 'doorWidth'"},
+      {R"([0.3])", NavMeshPathStatus::Complete, "must be an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    scene["settings"]["navigation"] = nlohmann::json::parse(c.settings);
+    const auto file = dir.path() / "NavDoorway.json";
+    std::ofstream(file) << scene.dump(2);
+    log_.Clear();
+    Load(file.string());
+    Route({-3, 0, 0}, {3, 0, 0});
+    EXPECT_EQ(path_.status(), c.status) << Describe(path_);
+    const auto errors = log_.Texts(LogLevel::Error);
+    if (*c.error) {
+      ASSERT_EQ(errors.size(), 1u) << fmt::format("{}", fmt::join(errors, "\n"));
+      EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+      EXPECT_NE(errors[0].find("NavDoorway.json"), std::string::npos) << errors[0];
+    } else {
+      EXPECT_TRUE(errors.empty()) << fmt::format("{}", fmt::join(errors, "\n"));
+    }
+  }
+}
+
+TEST(NavMeshSettings, CellHeightFollowsCellSizeUnlessGiven) {
+  EXPECT_FLOAT_EQ(engine::NavMeshSettings::FromSection({{"cellSize", 0.3}}, "x").cellHeight, 0.15f);
+  EXPECT_FLOAT_EQ(engine::NavMeshSettings::FromSection({{"cellSize", 0.3}, {"cellHeight", 0.1}}, "x").cellHeight, 0.1f);
+  EXPECT_EQ(engine::NavMeshSettings::FromSection(nlohmann::json::object(), "x"), engine::NavMeshSettings{});
+}
+
+TEST(NavMesh, AGridTooBigForAPhoneIsRefused) {
+  engine::NavMeshGeometry geometry;
+  geometry.Add(*engine::Mesh::Primitive(engine::PrimitiveShape::Plane),
+               glm::scale(engine::Mat4(1.f), {400.f, 1.f, 400.f}), 0);
+  engine::NavMeshBuild built = engine::NavMesh::Build(geometry, {});
+  EXPECT_FALSE(built.mesh);
+  EXPECT_FALSE(built.nothingWalkable);
+  EXPECT_NE(built.why.find("raise cellSize"), std::string::npos) << built.why;
+}
+
+TEST(NavMesh, MirroredGeometryStillFacesUp) {
+  engine::NavMeshGeometry geometry;
+  geometry.Add(*engine::Mesh::Primitive(engine::PrimitiveShape::Plane),
+               glm::scale(engine::Mat4(1.f), {-6.f, 1.f, 6.f}), 0);
+  engine::NavMeshBuild built = engine::NavMesh::Build(geometry, {});
+  ASSERT_TRUE(built.mesh) << built.why;
+  engine::NavMeshPath path;
+  EXPECT_TRUE(built.mesh->CalculatePath({-2, 0, -2}, {2, 0, 2}, engine::Navigation::kAllAreas, path));
+}
+
+}  // namespace
