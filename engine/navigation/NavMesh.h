@@ -8,21 +8,24 @@
 // floor they stand on or hang over below agentHeight. The floor is then
 // shrunk by agentRadius away from every wall, edge and obstacle, and floor
 // reached only by a step taller than maxClimb is kept apart (it is found by
-// queries but never reached). An obstacle lower than maxClimb is a step.
+// queries but never reached); such an island smaller than 8 x 8 cells (a
+// table top) is dropped. An obstacle lower than maxClimb is a step.
 //
 // Areas: every walkable triangle carries an area, 0..15; a query's area mask
 // says which areas it may cross (bit n: area n; bits above 15 mean nothing).
 //
 // Queries (CalculatePath):
-//   1 each end snaps to the nearest polygon of the allowed areas within a
-//     box of snapDistance across and agentHeight up and down around it; an
-//     end with none is Invalid;
+//   1 each end snaps to the nearest point on a polygon of the allowed areas
+//     that lies within snapDistance across and agentHeight up or down of
+//     it; an end with none is Invalid;
 //   2 Detour's A* search runs from the start polygon towards the goal's;
 //   3 when it stops short of the goal's polygon (Detour's DT_PARTIAL_RESULT:
 //     the goal's polygon cannot be reached), the route is Partial: `end` is
 //     the goal clamped onto the last polygon reached, and there are no
 //     corners;
-//   4 otherwise Detour's funnel gives the corners, start and goal included.
+//   4 otherwise Detour's funnel gives the corners, the snapped start and goal
+//     included; all lie on the mesh, which sits within a cell or two above
+//     the floor it was built from.
 // The node pool and polygon buffer cover every polygon of the mesh, so a
 // search never stops short for want of room.
 #include <cstdint>
