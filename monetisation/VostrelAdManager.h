@@ -106,7 +106,12 @@ class VostrelAdManager : public engine::Component {
   void Initilize_Solar_SDK();
   void attributionCallback(int code, const nlohmann::json& attribution);
 
+  using EventHandler = void (VostrelAdManager::*)(const services::AdEventArgs&);
   using Reporter = void (VostrelAdManager::*)(const std::string&, const services::AdInfo&);
+  void Subscribe(services::AdMediation& ads, services::AdFormat format, services::AdEvent event, EventHandler handler);
+  // The analytics impression, then the format's attribution reporter.
+  void SubscribeRevenue(services::AdMediation& ads, services::AdFormat format, Reporter reporter);
+  // Both banners are one format: whichever banner set-up runs first registers them.
   void RegisterBannerHandlers(services::AdMediation& ads, Reporter reporter);
   void ReportImpression(const services::AdInfo& impressionData, int adType);
   // True the first time `what` is registered with this service instance.
