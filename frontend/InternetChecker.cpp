@@ -1,0 +1,78 @@
+#include "frontend/InternetChecker.h"
+
+#include "analytics/VostrelAnalytics.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/device/Device.h"
+#include "monetisation/AdManager.h"
+
+namespace hushaby {
+
+void InternetChecker::Start() {
+  popupPanel->SetActive(false);
+  retyButton->SetActive(false);
+  Loading->SetActive(true);
+  StartRoutine(WaitConnection());
+}
+
+// Each poll starts the next, so a check runs now and every 4 s after it.
+engine::Routine InternetChecker::WaitConnection() {
+  CheckInternetConnection();
+  co_await engine::WaitForSecondsRealtime(4.0);
+  StartRoutine(WaitConnection());
+  engine::Log::Info("WaitConnection Is Repated every 4Second in Loop......");
+}
+
+// A device that goes offline after being online only clears the flag at the
+// first offline check; the popup shows from the next one.
+void InternetChecker::CheckInternetConnection() {
+  const bool online = engine::Device::internetReachability() != engine::Reachability::NotReachable;
+  AdManager& facade = *AdManager::Instance;
+  if (online) {
+    if (!facade.isInternetAvailable) {
+      popupPanel->SetActive(false);
+      if (!facade.firebaseLoaded) {
+        hushaby::VostrelAdManager& ads = *facade.VostrelAdManager;
+        ads.StartRoutine(ads.WaittoLoad());
+        engine::Log::Info("Initialized called");
+      }
+    }
+    facade.isInternetAvailable = true;
+  } else {
+    if (!facade.isInternetAvailable) {
+      popupPanel->SetActive(true);
+      retyButton->SetActive(true);
+      Loading->SetActive(false);
+      NoInternetAnalytics();
+    }
+    facade.isInternetAvailable = false;
+  }
+}
+
+void InternetChecker::RetryConnection() { StartRoutine(PerformRetryConnection()); }
+
+// One extra check; the poll keeps its own rhythm.
+engine::Routine InternetChecker::PerformRetryConnection() {
+  retyButton->SetActive(false);
+  Loading->SetActive(true);
+  co_await engine::WaitForSecondsRealtime(2.0);
+  CheckInternetConnection();
+}
+
+void InternetChecker::NoInternetAnalytics() {
+  if (!AdManager::Instance || !AdManager::Instance->VostrelAnalytics) return;
+  AdManager::Instance->VostrelAnalytics->No_InternetChecker_PopUp_Event();
+}
+
+}  // namespace hushaby
+
+ENGINE_COMPONENT(hushaby::InternetChecker, "InternetChecker", engine::Component) {
+  using hushaby::InternetChecker;
+  t.Field("popupPanel", &InternetChecker::popupPanel);
+  t.Field("retyButton", &InternetChecker::retyButton);
+  t.Field("Loading", &InternetChecker::Loading);
+  t.Op("CheckInternetConnection", &InternetChecker::CheckInternetConnection);
+  t.Op("RetryConnection", &InternetChecker::RetryConnection);
+  t.Op("NoInternetAnalytics", &InternetChecker::NoInternetAnalytics);
+}

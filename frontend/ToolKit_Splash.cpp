@@ -1,0 +1,29 @@
+#include "frontend/ToolKit_Splash.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "monetisation/AdManager.h"
+
+namespace hushaby {
+
+// Time offline does not count: the bar stops and later goes on from there.
+void ToolKit_Splash::Update() {
+  if (!AdManager::Instance->isInternetAvailable || Isloading) return;
+  timer += engine::Time::deltaTime();
+  Loadingimage->SetFillAmount(waitTime > 0.f ? timer / waitTime : 1.f);
+  if (timer >= waitTime) {
+    Isloading = true;
+    engine::Scenes().LoadScene("MainMenu");
+  }
+}
+
+}  // namespace hushaby
+
+ENGINE_COMPONENT(hushaby::ToolKit_Splash, "ToolKit_Splash", engine::Component) {
+  using hushaby::ToolKit_Splash;
+  t.Field("Loadingimage", &ToolKit_Splash::Loadingimage);
+  t.Field("waitTime", &ToolKit_Splash::waitTime);
+  t.Field("timer", &ToolKit_Splash::timer);
+  t.Field("Isloading", &ToolKit_Splash::Isloading);
+}
