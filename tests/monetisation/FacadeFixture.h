@@ -146,12 +146,13 @@ class FacadeTest : public testing::Test {
     SetOnline(true);
   }
 
-  // Loads `scene` and finds the facade object "Ads" in it (when there is one).
+  // Loads `scene` and finds the facade object "Ads" it brings (when there is one).
   void LoadScene(const std::string& scene) {
     const std::string error = e->scenes().LoadNow(scene);
     ASSERT_EQ(error, "") << scene;
-    engine::SceneObject* ads = FindObject("Ads");
-    if (!ads) return;
+    // The facade moves itself to the persistent scene; the one just made is Instance.
+    if (!FindObject("Ads") || !hushaby::AdManager::Instance) return;
+    engine::SceneObject* ads = &hushaby::AdManager::Instance->object();
     facade = ads->GetComponent<hushaby::AdManager>();
     integration = ads->GetComponent<hushaby::VostrelAdManager>();
     ids = ads->GetComponent<hushaby::Ids>();

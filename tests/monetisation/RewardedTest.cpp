@@ -1,0 +1,174 @@
+// The rewarded flow: a reward is paid only to the ad that earned it, once;
+// a closed ad without its reward takes the skipped path; a failed display
+// shows the "NoVideo" popup when the build has it.
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/ui/Button.h"
+#include "tests/monetisation/FacadeFixture.h"
+
+namespace {
+using namespace facadetest;
+using services::AdFormat;
+using Show = services::LocalAdMediation::ShowOutcome;
+using Timing = services::LocalAdMediation::RewardTiming;
+
+const std::string kReward = "I have Some Reward Due to Applovin RewardedIntertial AD";
+const std::string kSkippedByFacade = "Skipped an Applovin Rewarded AD";
+const Strings kFlowLines = {"Used Gets a Reward", kReward, kSkippedByFacade, "Ad has been Skipped", "Ad has been Closed"};
+
+struct RewardedTest : FacadeTest {
+  std::map<std::string, int> paid;  // by ad
+
+  void SetUp() override {
+    StartEngine();
+    LoadScene("Facade");
+    RecordAdCalls();
+    localAds().settings().rewardedSeconds = 1;
+    StartUp();
+    log.Clear();
+  }
+  // Shows a rewarded ad whose action counts in paid[name] and writes a line.
+  void ShowAd(const std::string& name, Timing timing) {
+    ASSERT_TRUE(localAds().IsReady(AdFormat::Rewarded, "reward-1")) << name;
+    localAds().ScriptShow(AdFormat::Rewarded, Show::Displays(timing));
+    facade->Applovin_Show_Rewarded_Ad([this, name] {
+      ++paid[name];
+      engine::Log::Info("paid " + name);
+    });
+    e->Frames(1);
+  }
+  // Lets the countdown run out (the reward, if it comes then), closes the ad
+  // and waits for the next one to load.
+  void WatchAndClose() {
+    e->Advance(1.2);
+    ASSERT_TRUE(localAds().overlay().Close());
+    e->Frames(3);
+  }
+  Strings FlowLines(const Strings& extra = {}) const {
+    Strings wanted = kFlowLines;
+    wanted.insert(wanted.end(), extra.begin(), extra.end());
+    return Lines(wanted);
+  }
+  size_t RewardedLoads() const { return recorded->Of("Load REWARDED reward-1").size(); }
+};
+
+TEST_F(RewardedTest, ClosedBeforeItsRewardTheAdIsSkipped) {
+  const size_t loads = RewardedLoads();
+  ShowAd("a", Timing::Never);
+  WatchAndClose();
+  EXPECT_EQ(FlowLines({"paid a"}), (Strings{kSkippedByFacade, "Ad has been Skipped"}));
+  EXPECT_EQ(paid["a"], 0);
+  EXPECT_EQ(RewardedLoads(), loads + 1);
+}
+
+TEST_F(RewardedTest, AnEarnedRewardPaysItsAdOnceAndTheNextAdStartsUnearned) {
+  ShowAd("a", Timing::Countdown);
+  WatchAndClose();
+  EXPECT_EQ(FlowLines({"paid a"}), (Strings{"Used Gets a Reward", kReward, "paid a", "Ad has been Closed"}));
+  EXPECT_EQ(paid["a"], 1);
+
+  log.Clear();
+  ShowAd("b", Timing::Never);
+  WatchAndClose();
+  EXPECT_EQ(FlowLines({"paid a", "paid b"}), (Strings{kSkippedByFacade, "Ad has been Skipped"}));
+  EXPECT_EQ(paid, (std::map<std::string, int>{{"a", 1}}));
+}
+
+// The network sends this ad's reward only after its close: the skipped path
+// runs at the close, then the late reward pays this ad, and never the next.
+TEST_F(RewardedTest, ALateRewardPaysItsOwnAdOnce) {
+  ShowAd("a", Timing::AfterClose);
+  WatchAndClose();
+  EXPECT_EQ(FlowLines({"paid a"}),
+            (Strings{kSkippedByFacade, "Ad has been Skipped", "Used Gets a Reward", kReward, "paid a"}));
+  EXPECT_EQ(paid["a"], 1);
+
+  log.Clear();
+  ShowAd("b", Timing::Never);
+  WatchAndClose();
+  EXPECT_EQ(FlowLines({"paid a", "paid b"}), (Strings{kSkippedByFacade, "Ad has been Skipped"}));
+  EXPECT_EQ(paid, (std::map<std::string, int>{{"a", 1}}));
+}
+
+TEST_F(RewardedTest, AThrowingActionIsLoggedAndTheFlowGoesOn) {
+  const size_t loads = RewardedLoads();
+  localAds().ScriptShow(AdFormat::Rewarded, Show::Displays(Timing::Countdown));
+  facade->Applovin_Show_Rewarded_Ad([] { throw std::runtime_error("the reward broke"); });
+  e->Frames(1);
+  WatchAndClose();
+  EXPECT_EQ(FlowLines({"the reward broke"}),
+            (Strings{"Used Gets a Reward", kReward, "the reward broke", "Ad has been Closed"}));
+  EXPECT_EQ(RewardedLoads(), loads + 1);
+
+  log.Clear();
+  ShowAd("b", Timing::Never);
+  WatchAndClose();
+  EXPECT_EQ(FlowLines(), (Strings{kSkippedByFacade, "Ad has been Skipped"}));
+}
+
+TEST_F(RewardedTest, NoAdReadyDropsTheRequestAndKeepsTheLastAction) {
+  ShowAd("a", Timing::Countdown);
+  e->Advance(1.2);
+  localAds().ScriptLoad(AdFormat::Rewarded, services::LocalAdMediation::LoadOutcome::NoFill());
+  ASSERT_TRUE(localAds().overlay().Close());
+  e->Frames(3);  // the load after the close fails
+  ASSERT_FALSE(localAds().IsReady(AdFormat::Rewarded, "reward-1"));
+  recorded->calls.clear();
+
+  facade->Applovin_Show_Rewarded_Ad([this] { ++paid["b"]; });
+  e->Frames(2);
+  EXPECT_TRUE(recorded->Of("Show").empty());
+  EXPECT_TRUE(localAds().overlay().fullScreen() == std::nullopt);
+  integration->Actionreward();
+  EXPECT_EQ(paid, (std::map<std::string, int>{{"a", 2}}));
+}
+
+TEST_F(RewardedTest, AFailedDisplayShowsTheNoVideoPopupAndPaysNothing) {
+  const size_t loads = RewardedLoads();
+  localAds().ScriptShow(AdFormat::Rewarded, Show::Fails());
+  facade->Applovin_Show_Rewarded_Ad([this] { ++paid["a"]; });
+  e->Frames(2);
+  EXPECT_EQ(RewardedLoads(), loads + 1);
+  engine::SceneObject* popup = e->scenes().active().Find("NoVideo");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->parent(), nullptr);
+  EXPECT_TRUE(popup->activeInHierarchy());
+
+  // Its close button removes it a quarter of a second later.
+  auto* button = popup->Find("Panel/Close")->GetComponent<engine::Button>();
+  ASSERT_NE(button, nullptr);
+  button->onClick.Invoke();
+  e->Advance(0.2);
+  EXPECT_NE(e->scenes().active().Find("NoVideo"), nullptr);
+  e->Advance(0.1);
+  EXPECT_EQ(e->scenes().active().Find("NoVideo"), nullptr);
+
+  ShowAd("b", Timing::Never);
+  WatchAndClose();
+  EXPECT_EQ(FlowLines(), (Strings{kSkippedByFacade, "Ad has been Skipped"}));
+  EXPECT_EQ(paid["a"], 0);
+}
+
+// A build without the popup template: the failure is logged, nothing shows.
+struct BareBuildTest : FacadeTest {
+  void SetUp() override {
+    engine::EngineOptions o;
+    o.content = testsupport::TestDir() / "fixtures" / "BareContent";
+    StartEngine(o);
+    LoadScene("Facade");
+    StartUp();
+  }
+};
+
+TEST_F(BareBuildTest, AFailedRewardedDisplayLogsThatThereIsNoPopup) {
+  const size_t roots = e->scenes().active().roots().size();
+  localAds().ScriptShow(AdFormat::Rewarded, Show::Fails());
+  facade->Applovin_Show_Rewarded_Ad([] {});
+  e->Frames(2);
+  EXPECT_TRUE(log.Contains("There is no \"NoVideo\" popup template; no popup is shown"));
+  EXPECT_EQ(e->scenes().active().roots().size(), roots);
+}
+
+}  // namespace
