@@ -40,7 +40,9 @@ constexpr const char* kAttributionTag = "[Attribution] ";
 // What the attribution data reads as in the log: its type, never its entries.
 constexpr const char* kAttributionDataText = "map<string, object>";
 
-std::string Framed(const char* words, int dotsAfter) { return std::string(65, '.') + words + std::string(dotsAfter, '.'); }
+std::string Framed(const char* words, int dotsAfter) {
+  return std::string(65, '.') + words + std::string(dotsAfter, '.');
+}
 
 }  // namespace
 
@@ -96,7 +98,8 @@ void VostrelAdManager::Subscribe(services::AdMediation& ads, AdFormat format, Ad
 }
 
 void VostrelAdManager::SubscribeRevenue(services::AdMediation& ads, AdFormat format, Reporter reporter) {
-  ads.On(format, AdEvent::RevenuePaid, {*this, [this](const AdEventArgs& e) { OnAdRevenuePaidEvent(e.adUnitId, e.info); }});
+  ads.On(format, AdEvent::RevenuePaid,
+         {*this, [this](const AdEventArgs& e) { OnAdRevenuePaidEvent(e.adUnitId, e.info); }});
   ads.On(format, AdEvent::RevenuePaid,
          {*this, [this, reporter](const AdEventArgs& e) { (this->*reporter)(e.adUnitId, e.info); }});
 }
@@ -301,14 +304,12 @@ void VostrelAdManager::OnRewardedAdFailedToDisplayEvent(const AdEventArgs&) {
 
 // Logged whether or not the analytics gate is open.
 void VostrelAdManager::OnAdRevenuePaidEvent(const std::string&, const AdInfo& impressionData) {
-  services::Services::Get().analytics().LogEvent("ad_impression", {
-                                                                      {"ad_platform", "AppLovin"},
-                                                                      {"ad_source", impressionData.networkName},
-                                                                      {"ad_unit_name", impressionData.adUnitIdentifier},
-                                                                      {"ad_format", impressionData.adFormat},
-                                                                      {"value", impressionData.revenue},
-                                                                      {"currency", "USD"},
-                                                                  });
+  services::Services::Get().analytics().LogEvent("ad_impression", {{"ad_platform", "AppLovin"},
+                                                                    {"ad_source", impressionData.networkName},
+                                                                    {"ad_unit_name", impressionData.adUnitIdentifier},
+                                                                    {"ad_format", impressionData.adFormat},
+                                                                    {"value", impressionData.revenue},
+                                                                    {"currency", "USD"}});
   engine::Log::Info("Intertial is working fine here and Firebase event");
 }
 
@@ -386,7 +387,8 @@ void VostrelAdManager::Initilize_Solar_SDK() {
 
 void VostrelAdManager::attributionCallback(int code, const nlohmann::json& attribution) {
   engine::Log::Info(fmt::format("{}errorCode : {}", kAttributionTag, code));
-  engine::Log::Info(fmt::format("{}attribution : {}", kAttributionTag, attribution.is_null() ? "" : kAttributionDataText));
+  engine::Log::Info(
+      fmt::format("{}attribution : {}", kAttributionTag, attribution.is_null() ? "" : kAttributionDataText));
   engine::Log::Info(code == 0 ? Framed("Attribution Sucess", 63) : Framed("Attribution Fail", 65));
 }
 

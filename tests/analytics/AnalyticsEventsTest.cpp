@@ -22,7 +22,8 @@ struct EventsTest : FacadeTest {
   Rows Parameters(const std::string& event) {
     return Query(
         "SELECT json_extract(p.value, '$.name'), json_extract(p.value, '$.type'), json_extract(p.value, '$.value')"
-        " FROM events, json_each(events.parameters) AS p WHERE events.name = '" + event + "' ORDER BY events.id, p.key");
+        " FROM events, json_each(events.parameters) AS p WHERE events.name = '" +
+        event + "' ORDER BY events.id, p.key");
   }
 };
 

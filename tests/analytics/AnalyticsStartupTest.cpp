@@ -13,7 +13,7 @@ using Kind = services::LocalAnalytics::RequestKind;
 using services::DependencyStatus;
 using services::MessagingError;
 
-struct StartupTest : FacadeTest {
+struct AnalyticsStartupTest : FacadeTest {
   void SetUp() override {
     StartEngine();
     LoadScene("Analytics");
@@ -24,7 +24,7 @@ struct StartupTest : FacadeTest {
   }
 };
 
-TEST_F(StartupTest, WithoutANetworkNoCheckIsMadeAndEventsStayDropped) {
+TEST_F(AnalyticsStartupTest, WithoutANetworkNoCheckIsMadeAndEventsStayDropped) {
   localAnalytics().Script(Kind::DependencyCheck, Scripted::Complete().With(DependencyStatus::UnavailableMissing));
   SetOnline(false);
   InIt();
@@ -46,7 +46,7 @@ struct CheckCase {
   std::string error;
 };
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
-class FailedCheck : public StartupTest, public testing::WithParamInterface<CheckCase> {};
+class FailedCheck : public AnalyticsStartupTest, public testing::WithParamInterface<CheckCase> {};
 
 TEST_P(FailedCheck, IsAnErrorLineAndLeavesTheGateShut) {
   const CheckCase& c = GetParam();
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "Could not resolve all Firebase dependencies: the check was cancelled"}),
     [](const testing::TestParamInfo<CheckCase>& i) { return i.param.name; });
 
-TEST_F(StartupTest, ASuccessfulStartUpIdentifiesTheUserAndOpensTheGate) {
+TEST_F(AnalyticsStartupTest, ASuccessfulStartUpIdentifiesTheUserAndOpensTheGate) {
   InIt();
   EXPECT_EQ(log.Texts(engine::LogLevel::Info),
             (Strings{"Enabling data collection.", "Set user properties.", "Firebase Messaging Initialized",
@@ -89,7 +89,7 @@ TEST_F(StartupTest, ASuccessfulStartUpIdentifiesTheUserAndOpensTheGate) {
 }
 
 // The gate opens as the requests go out, not when they come back.
-TEST_F(StartupTest, TheGateOpensWhateverBecomesOfTheSubscription) {
+TEST_F(AnalyticsStartupTest, TheGateOpensWhateverBecomesOfTheSubscription) {
   localAnalytics().Script(Kind::SubscribeToTopic,
                           Scripted::Fail({{"topic refused", MessagingError::InvalidTopicName}, {"offline"}}).After(5));
   localAnalytics().Script(Kind::RequestPermission, Scripted::Cancel());
@@ -103,7 +103,7 @@ TEST_F(StartupTest, TheGateOpensWhateverBecomesOfTheSubscription) {
                      "Error.InvalidTopicName: topic refused", "offline"}));
 }
 
-TEST_F(StartupTest, APushMessageIsLoggedPartByPart) {
+TEST_F(AnalyticsStartupTest, APushMessageIsLoggedPartByPart) {
   InIt();
   log.Clear();
   services::Message quiet;
@@ -125,7 +125,7 @@ TEST_F(StartupTest, APushMessageIsLoggedPartByPart) {
 }
 
 // A start-up that succeeds twice does not log each message twice.
-TEST_F(StartupTest, MessagingHandlersAreRegisteredOnce) {
+TEST_F(AnalyticsStartupTest, MessagingHandlersAreRegisteredOnce) {
   InIt();
   InIt();
   EXPECT_EQ(log.Count("Firebase Messaging Initialized"), 2u);
@@ -136,7 +136,7 @@ TEST_F(StartupTest, MessagingHandlersAreRegisteredOnce) {
   EXPECT_EQ(log.Texts(engine::LogLevel::Info), Strings{"Received a new message"});
 }
 
-TEST_F(StartupTest, TheOperationsWithoutACallerLogTheirOutcome) {
+TEST_F(AnalyticsStartupTest, TheOperationsWithoutACallerLogTheirOutcome) {
   localAnalytics().Script(Kind::GetAnalyticsInstanceId, Scripted::Complete().With(std::string("abc123")));
   localAnalytics().Script(Kind::GetAnalyticsInstanceId, Scripted::Fail({{"no id today"}}));
   localAnalytics().Script(Kind::GetAnalyticsInstanceId, Scripted::Cancel());

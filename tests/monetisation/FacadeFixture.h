@@ -130,10 +130,11 @@ class FacadeTest : public testing::Test {
   hushaby::VostrelAnalytics* analytics = nullptr;
   RecordingAds* recorded = nullptr;
 
-  // An engine over `fixtures` (a folder of the test program), its services
-  // answering at once and filling every load, the network up.
+  // An engine whose scenes come from the options' search path, then the test
+  // program's fixtures folder; its services answering at once and filling
+  // every load, the network up.
   void StartEngine(engine::EngineOptions options = {}) {
-    options.sceneSearchPath.insert(options.sceneSearchPath.begin(), testsupport::TestDir() / "fixtures");
+    options.sceneSearchPath.push_back(testsupport::TestDir() / "fixtures");
     options.seed = 1234;
     e = std::make_unique<engine::Engine>(options);
     auto& ads = svc().localAds().settings();

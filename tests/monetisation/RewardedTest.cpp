@@ -16,7 +16,8 @@ using Timing = services::LocalAdMediation::RewardTiming;
 
 const std::string kReward = "I have Some Reward Due to Applovin RewardedIntertial AD";
 const std::string kSkippedByFacade = "Skipped an Applovin Rewarded AD";
-const Strings kFlowLines = {"Used Gets a Reward", kReward, kSkippedByFacade, "Ad has been Skipped", "Ad has been Closed"};
+const Strings kFlowLines = {"Used Gets a Reward", kReward, kSkippedByFacade, "Ad has been Skipped",
+                            "Ad has been Closed"};
 
 struct RewardedTest : FacadeTest {
   std::map<std::string, int> paid;  // by ad

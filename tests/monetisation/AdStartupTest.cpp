@@ -13,7 +13,7 @@ using services::AdEvent;
 using services::AdFormat;
 using Load = services::LocalAdMediation::LoadOutcome;
 
-struct StartupTest : FacadeTest {
+struct AdStartupTest : FacadeTest {
   void SetUp() override {
     StartEngine();
     LoadScene("Facade");
@@ -29,7 +29,7 @@ struct StartupTest : FacadeTest {
   size_t Registrations() const { return recorded->Of("On").size(); }
 };
 
-TEST_F(StartupTest, AttributionAtTwoSecondsThenAdsThenAnalytics) {
+TEST_F(AdStartupTest, AttributionAtTwoSecondsThenAdsThenAnalytics) {
   e->Frames(1);
   const double start = e->time().time;
   integration->InitliazedSDk();
@@ -65,7 +65,7 @@ TEST_F(StartupTest, AttributionAtTwoSecondsThenAdsThenAnalytics) {
   EXPECT_TRUE(localAds().IsReady(AdFormat::AppOpen, "open-1"));
 }
 
-TEST_F(StartupTest, AttributionStartsWithTheBuildsAppKeyAndItsConfiguration) {
+TEST_F(AdStartupTest, AttributionStartsWithTheBuildsAppKeyAndItsConfiguration) {
   StartUp();
   EXPECT_EQ(Query("SELECT step, app_key FROM attribution_starts ORDER BY id"),
             (Rows{{"pre-initialise", "b9e2a06f1c8d7e3b"}, {"initialise", "b9e2a06f1c8d7e3b"}}));
@@ -93,7 +93,7 @@ TEST_F(StartupTest, AttributionStartsWithTheBuildsAppKeyAndItsConfiguration) {
 
 // A second start-up, and the initialised notification it brings, set the
 // formats up again but register no handler twice.
-TEST_F(StartupTest, ARepeatedStartUpRegistersNothingTwice) {
+TEST_F(AdStartupTest, ARepeatedStartUpRegistersNothingTwice) {
   StartUp();
   const size_t once = Registrations();
   EXPECT_EQ(recorded->Of("OnInitialized").size(), 1u);
@@ -116,7 +116,7 @@ TEST_F(StartupTest, ARepeatedStartUpRegistersNothingTwice) {
   EXPECT_EQ(Query("SELECT count(*) FROM ad_impressions"), (Rows{{"1"}}));
 }
 
-TEST_F(StartupTest, AFailingAttributionStartUpIsLoggedAndTheRestGoesOn) {
+TEST_F(AdStartupTest, AFailingAttributionStartUpIsLoggedAndTheRestGoesOn) {
   // A service that throws on start-up stands in for a vendor SDK that fails.
   struct Throwing : services::Attribution {
     void PreInitialize(std::string_view) override { throw std::runtime_error("attribution is down"); }
@@ -132,7 +132,7 @@ TEST_F(StartupTest, AFailingAttributionStartUpIsLoggedAndTheRestGoesOn) {
 }
 
 // Back-off. Frames of a quarter second keep every time exact.
-struct BackOffTest : StartupTest {
+struct BackOffTest : AdStartupTest {
   std::map<AdFormat, std::vector<double>> failures;
 
   void SetUp() override {
