@@ -233,6 +233,16 @@ void InputSystem::MouseLook(Vec2 pixels) { Queue({Event::MouseLook, 0, pixels});
 
 void InputSystem::LoseFocus() { Queue({Event::LoseFocus}); }
 
+void InputSystem::SetBlocked(bool blocked) {
+  if (blocked == blocked_) return;
+  blocked_ = blocked;
+  if (!blocked) return;
+  UiSystem* ui = engine_.Get<UiSystem>();
+  if (ui) ui->CancelAll();
+  for (Action& a : actions_) Refresh(a, ui);
+  move_ = look_ = Vec2{0.f};
+}
+
 // ---------------------------------------------------------------- step 1
 
 void InputSystem::PlatformEvents() {
@@ -257,6 +267,7 @@ void InputSystem::PlatformEvents() {
   if (glm::length(move) > 1.f) move = glm::normalize(move);
   move_ = move;
   look_ += Stick(lookStick_) * stickLookSpeed_ * engine_.time().unscaledDeltaTime;
+  if (blocked_) move_ = look_ = Vec2{0.f};
 }
 
 void InputSystem::Handle(const Event& e, UiSystem* ui) {
@@ -322,7 +333,8 @@ bool InputSystem::IsDown(Source source) const {
 }
 
 void InputSystem::Refresh(Action& action, UiSystem* ui) {
-  const bool held = std::any_of(action.sources.begin(), action.sources.end(), [&](Source s) { return IsDown(s); });
+  const bool held =
+      !blocked_ && std::any_of(action.sources.begin(), action.sources.end(), [&](Source s) { return IsDown(s); });
   if (held == action.held) return;
   action.held = held;
   if (held) {

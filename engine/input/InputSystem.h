@@ -30,6 +30,12 @@
 //     "mouseLookSpeed": 0.15             // degrees per pixel of mouse motion
 //   }
 // A trigger ("lefttrigger", "righttrigger") counts as a button past half way.
+//
+// Blocked (SetBlocked; a full-screen ad is up), keys, gamepad and sticks
+// reach nothing: no action is held or presses its buttons, move() and look()
+// read zero. Pointers still go to the UI, where the topmost panel takes them.
+// Blocking lets every hold go without a click, as losing focus does; a key
+// held through the block counts again from its next press.
 #include <set>
 #include <string>
 #include <string_view>
@@ -83,6 +89,7 @@ class InputSystem : public Subsystem {
   Vec2 move_{0.f};
   Vec2 look_{0.f};
   std::vector<Ref<VirtualJoystick>> joysticks_;
+  bool blocked_ = false;
 
  public:
   explicit InputSystem(Engine& engine);
@@ -110,6 +117,9 @@ class InputSystem : public Subsystem {
   Vec2 move() const { return move_; }
   // Degrees to turn this frame: x to the right, y upwards.
   Vec2 look() const { return look_; }
+
+  void SetBlocked(bool blocked);
+  bool blocked() const { return blocked_; }
 
   // Replaces the sections `table` has; bad entries are logged and skipped.
   void LoadBindings(const nlohmann::json& table);
