@@ -34,8 +34,9 @@ void AdOverlay::RemoveView(AdFormat format, std::string_view adUnitId) {
   std::erase_if(views_, [&](const View& v) { return v.format == format && v.adUnitId == adUnitId; });
 }
 
-void AdOverlay::ShowFullScreen(AdFormat format, std::string adUnitId, double countdownSeconds) {
-  fullScreen_ = FullScreen{format, std::move(adUnitId), countdownSeconds, false};
+void AdOverlay::ShowFullScreen(AdFormat format, std::string adUnitId, double countdownSeconds,
+                               std::string networkName) {
+  fullScreen_ = FullScreen{format, std::move(adUnitId), countdownSeconds, false, std::move(networkName)};
   if (format != AdFormat::Rewarded) return;
   countdownEnds_ = dispatcher_.now() + countdownSeconds;
   countdown_ = dispatcher_.After(countdownSeconds, [this] {

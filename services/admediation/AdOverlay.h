@@ -36,12 +36,14 @@ class AdOverlay {
     engine::Color background{0.f, 0.f, 0.f, 0.f};  // banners only
     bool loaded = false;                           // an ad fills the view
     bool expanded = false;
+    std::string networkName;  // of the ad in it, for its label
   };
   struct FullScreen {
     AdFormat format = AdFormat::Interstitial;
     std::string adUnitId;
     double countdownSeconds = 0.0;  // rewarded only
     bool countdownDone = false;     // the reward is granted
+    std::string networkName;
   };
   enum class Action { Clicked, Closed, CountdownEnded, ViewClicked, ViewCollapsed };
   using Listener = std::function<void(Action, AdFormat, const std::string& adUnitId)>;
@@ -77,7 +79,7 @@ class AdOverlay {
   View* FindView(AdFormat format, std::string_view adUnitId);
   void PutView(View view);
   void RemoveView(AdFormat format, std::string_view adUnitId);
-  void ShowFullScreen(AdFormat format, std::string adUnitId, double countdownSeconds);
+  void ShowFullScreen(AdFormat format, std::string adUnitId, double countdownSeconds, std::string networkName);
 };
 
 }  // namespace services

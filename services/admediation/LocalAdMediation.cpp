@@ -147,7 +147,8 @@ void LocalAdMediation::HideView(AdFormat format, std::string_view adUnitId) {
 
 void LocalAdMediation::SyncView(AdFormat format, const std::string& adUnitId, const Unit& unit) {
   const AdOverlay::View* old = overlay_.view(format, adUnitId);
-  overlay_.PutView({format, adUnitId, unit.position, unit.background, unit.hasAd, old && old->expanded});
+  overlay_.PutView({format, adUnitId, unit.position, unit.background, unit.hasAd, old && old->expanded,
+                    unit.hasAd ? unit.info.networkName : std::string()});
 }
 
 void LocalAdMediation::ScheduleRefresh(AdFormat format, const std::string& adUnitId, Unit& unit) {
@@ -258,7 +259,8 @@ void LocalAdMediation::Show(AdFormat format, std::string_view adUnitId) {
   }
   unit->onScreen = true;
   unit->reward = outcome.reward;
-  overlay_.ShowFullScreen(format, id, format == AdFormat::Rewarded ? settings_.rewardedSeconds : 0.0);
+  overlay_.ShowFullScreen(format, id, format == AdFormat::Rewarded ? settings_.rewardedSeconds : 0.0,
+                          unit->info.networkName);
   Raise(format, AdEvent::Displayed, Args(id, unit->info));
   Raise(format, AdEvent::RevenuePaid, Args(id, unit->info));
 }
