@@ -243,59 +243,69 @@ void VostrelAdManager::OnInterstitialAdFailedToDisplayEvent(const AdEventArgs&) 
 
 // ---------------------------------------------------------------- rewarded flow
 //
-// Each shown ad has its own action (Actionreward) and earned flag (Skip is
-// true until its reward arrives). An ad that closes unearned takes the
-// skipped path, but a reward the network sends after the close still pays
-// that ad's action, once, until the next ad is shown.
+// Each shown ad has its own action and earned flag, kept by the id the
+// service gives its showing (Actionreward and Skip follow the ad on screen).
+// An ad that closes unearned takes the skipped path; a reward the network
+// sends after that close still pays that ad's action, once. A reward for no
+// ad we know of pays nothing.
+
+namespace {
+constexpr size_t kShowingsKept = 8;  // a late reward comes seconds, not ads, later
+}  // namespace
+
+VostrelAdManager::RewardedShowing* VostrelAdManager::FindShowing(std::uint64_t id) {
+  if (id == 0) return nullptr;
+  for (RewardedShowing& s : rewardedShowings_)
+    if (s.id == id) return &s;
+  return nullptr;
+}
 
 void VostrelAdManager::ShowRewardedAd(std::function<void()> Action) {
   services::AdMediation& ads = Ads();
   const std::string& unit = Ids->Applovin_Rewarded_adUnitId;
   if (!ads.IsReady(AdFormat::Rewarded, unit)) return;
-  ads.Show(AdFormat::Rewarded, unit);
+  const std::uint64_t id = ads.Show(AdFormat::Rewarded, unit);
   Actionreward = std::move(Action);
   Skip = true;
-  rewardedOnScreen_ = true;
-  unpaidWaiting_ = false;
-  unpaidAction_ = nullptr;
+  if (id == 0) return;  // refused at once; its display failure follows
+  rewardedShowings_.push_back({id, Actionreward, false, false});
+  while (rewardedShowings_.size() > kShowingsKept) rewardedShowings_.pop_front();
 }
 
-void VostrelAdManager::OnRewardedAdReceivedRewardEvent(const AdEventArgs&) {
-  if (rewardedOnScreen_) {
-    engine::Log::Info("Used Gets a Reward");
-    Skip = false;
-  } else if (unpaidWaiting_) {
-    engine::Log::Info("Used Gets a Reward");
-    unpaidWaiting_ = false;
-    std::function<void()> action = std::move(unpaidAction_);
-    unpaidAction_ = nullptr;
-    AdManager->Reward_For_Applovin_Rewarded_AD(std::move(action));
-  } else {
-    engine::Log::Info("A rewarded ad's reward arrived with no unpaid ad to go to; it pays nothing");
+void VostrelAdManager::OnRewardedAdReceivedRewardEvent(const AdEventArgs& e) {
+  RewardedShowing* showing = FindShowing(e.info.showId);
+  if (!showing || showing->earned) {
+    engine::Log::Info("A rewarded ad's reward arrived for no unpaid ad; it pays nothing");
+    return;
   }
+  engine::Log::Info("Used Gets a Reward");
+  showing->earned = true;
+  if (!showing->closed) {
+    Skip = false;
+    return;
+  }
+  // Late: its ad already took the skipped path at its close.
+  AdManager->Reward_For_Applovin_Rewarded_AD(showing->action);
 }
 
-void VostrelAdManager::OnRewardedAdHiddenEvent(const AdEventArgs&) {
-  const bool wasOnScreen = rewardedOnScreen_;
-  rewardedOnScreen_ = false;
-  if (Skip) {
+void VostrelAdManager::OnRewardedAdHiddenEvent(const AdEventArgs& e) {
+  RewardedShowing* showing = FindShowing(e.info.showId);
+  const bool earned = showing && showing->earned;
+  if (showing) showing->closed = true;
+  if (!earned) {
     AdManager->Reward_For_Applovin_Rewarded_AD_Skipped();
     engine::Log::Info("Ad has been Skipped");
-    if (wasOnScreen) {
-      unpaidAction_ = Actionreward;
-      unpaidWaiting_ = true;
-    }
   } else {
-    AdManager->Reward_For_Applovin_Rewarded_AD(Actionreward);
+    AdManager->Reward_For_Applovin_Rewarded_AD(showing->action);
     engine::Log::Info("Ad has been Closed");
-    Skip = true;
   }
+  Skip = true;
   LoadRewardedAd();
 }
 
 // The ad never showed, so no reward can belong to it.
-void VostrelAdManager::OnRewardedAdFailedToDisplayEvent(const AdEventArgs&) {
-  rewardedOnScreen_ = false;
+void VostrelAdManager::OnRewardedAdFailedToDisplayEvent(const AdEventArgs& e) {
+  std::erase_if(rewardedShowings_, [&](const RewardedShowing& s) { return s.id == e.info.showId; });
   LoadRewardedAd();
   AdManager->Reward_For_Applovin_Rewarded_AD_Failed();
 }

@@ -7,6 +7,8 @@
 //
 // Scenes do not call it directly: they go through the AdManager facade, which
 // catches and logs any failure.
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -40,12 +42,16 @@ class VostrelAdManager : public engine::Component {
 
  private:
   int Rewarded_retryAttempt = 0;
-  // A rewarded ad is on screen (shown and not yet closed or failed).
-  bool rewardedOnScreen_ = false;
-  // The action of the last rewarded ad that closed without its reward; a
-  // reward that arrives late still pays it, once, until the next ad shows.
-  std::function<void()> unpaidAction_;
-  bool unpaidWaiting_ = false;
+  // The rewarded ads shown lately, each with its own action and earned flag,
+  // found by the showing id its events carry: a reward that comes after its
+  // ad closed still pays that ad, and never another.
+  struct RewardedShowing {
+    std::uint64_t id = 0;
+    std::function<void()> action;
+    bool earned = false;
+    bool closed = false;
+  };
+  std::deque<RewardedShowing> rewardedShowings_;
   // Per service instance, the registrations it already has (the initialised
   // handler, each format's handlers): registered once, whatever runs again.
   std::map<const void*, std::set<std::string, std::less<>>> registered_;
@@ -99,6 +105,7 @@ class VostrelAdManager : public engine::Component {
   void OnRewardedAdReceivedRewardEvent(const services::AdEventArgs& e);
   void OnRewardedAdHiddenEvent(const services::AdEventArgs& e);
   void OnRewardedAdFailedToDisplayEvent(const services::AdEventArgs& e);
+  RewardedShowing* FindShowing(std::uint64_t id);
   void OnAppOpenDismissedEvent(const services::AdEventArgs& e);
   void OnBannerAdLoadedEvent(const services::AdEventArgs& e);
   void OnAdRevenuePaidEvent(const std::string& adUnitId, const services::AdInfo& impressionData);

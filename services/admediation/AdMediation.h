@@ -76,6 +76,9 @@ struct AdInfo {
   std::string networkName;
   std::string networkPlacement;
   double revenue = 0.0;  // US dollars for one impression
+  // Which showing of a full-screen ad an event belongs to (what Show
+  // returned); 0 for events of no showing (loads, banners).
+  std::uint64_t showId = 0;
 };
 
 struct AdError {
@@ -142,7 +145,9 @@ class AdMediation {
   // Full-screen formats: interstitial, rewarded, app-open.
   virtual void Load(AdFormat format, std::string_view adUnitId) = 0;
   virtual bool IsReady(AdFormat format, std::string_view adUnitId) const = 0;
-  virtual void Show(AdFormat format, std::string_view adUnitId) = 0;
+  // Returns the id this showing's events carry in AdInfo::showId, or 0 when
+  // the ad cannot be shown now (a display-failed event follows).
+  virtual std::uint64_t Show(AdFormat format, std::string_view adUnitId) = 0;
 
   // Per-format events (the table above).
   virtual Subscription On(AdFormat format, AdEvent event, Handler<const AdEventArgs&> handler) = 0;

@@ -229,24 +229,31 @@ bool LocalAdMediation::IsReady(AdFormat format, std::string_view adUnitId) const
   return IsFullScreen(format) && unit && unit->hasAd && !unit->onScreen;
 }
 
-void LocalAdMediation::Show(AdFormat format, std::string_view adUnitId) {
+std::uint64_t LocalAdMediation::Show(AdFormat format, std::string_view adUnitId) {
   if (!IsFullScreen(format)) {
     engine::Log::Error(fmt::format("Ad mediation: {} ads are shown with their own show operation",
                                    FormatWord(format)));
-    return;
+    return 0;
   }
-  if (!ValidUnit(adUnitId, "showing an ad")) return;
+  if (!ValidUnit(adUnitId, "showing an ad")) return 0;
   const std::string id(adUnitId);
   Unit* unit = Find(format, adUnitId);
   if (!unit || !unit->hasAd || unit->onScreen) {
-    Raise(format, AdEvent::DisplayFailed, Args(id, unit ? unit->info : AdInfo{}, {kAdErrorNotReady, "The ad is not ready"}));
-    return;
+    AdInfo info = unit ? unit->info : AdInfo{};
+    info.showId = 0;
+    Raise(format, AdEvent::DisplayFailed, Args(id, info, {kAdErrorNotReady, "The ad is not ready"}));
+    return 0;
   }
   if (overlay_.fullScreen()) {
+    AdInfo info = unit->info;
+    info.showId = 0;
     Raise(format, AdEvent::DisplayFailed,
-          Args(id, unit->info, {kAdErrorAlreadyShowing, "Another full-screen ad is on screen"}));
-    return;
+          Args(id, info, {kAdErrorAlreadyShowing, "Another full-screen ad is on screen"}));
+    return 0;
   }
+  // Every event of this showing, up to a reward that comes after the close,
+  // carries its id.
+  unit->info.showId = ++lastShowId_;
   ShowOutcome outcome;
   if (auto& script = showScripts_[format]; !script.empty()) {
     outcome = std::move(script.front());
@@ -255,7 +262,7 @@ void LocalAdMediation::Show(AdFormat format, std::string_view adUnitId) {
   if (!outcome.displays) {
     unit->hasAd = false;  // a failed ad is spent
     Raise(format, AdEvent::DisplayFailed, Args(id, unit->info, outcome.error));
-    return;
+    return unit->info.showId;
   }
   unit->onScreen = true;
   unit->reward = outcome.reward;
@@ -263,6 +270,7 @@ void LocalAdMediation::Show(AdFormat format, std::string_view adUnitId) {
                           unit->info.networkName);
   Raise(format, AdEvent::Displayed, Args(id, unit->info));
   Raise(format, AdEvent::RevenuePaid, Args(id, unit->info));
+  return unit->info.showId;
 }
 
 void LocalAdMediation::OnOverlay(AdOverlay::Action action, AdFormat format, const std::string& adUnitId) {
@@ -324,6 +332,14 @@ void LocalAdMediation::ScriptLoad(AdFormat format, LoadOutcome outcome) {
 
 void LocalAdMediation::ScriptShow(AdFormat format, ShowOutcome outcome) {
   showScripts_[format].push_back(std::move(outcome));
+}
+
+void LocalAdMediation::DeliverLateReward(std::string_view adUnitId, std::uint64_t showId) {
+  const std::string id(adUnitId);
+  AdInfo info = MakeInfo(AdFormat::Rewarded, id);
+  info.showId = showId;
+  Raise(AdFormat::Rewarded, AdEvent::ReceivedReward,
+        Args(id, info, {}, AdReward{settings_.rewardLabel, settings_.rewardAmount}));
 }
 
 LocalAdMediation::Unit* LocalAdMediation::Find(AdFormat format, std::string_view adUnitId) {

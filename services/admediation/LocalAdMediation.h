@@ -123,6 +123,7 @@ class LocalAdMediation : public AdMediation {
   HandlerList<const SdkConfiguration&> initializedHandlers_;
   std::map<std::pair<AdFormat, AdEvent>, HandlerList<const AdEventArgs&>> handlers_;
   std::map<Key, Unit> units_;
+  std::uint64_t lastShowId_ = 0;
   std::map<AdFormat, std::deque<LoadOutcome>> loadScripts_;
   std::map<AdFormat, std::deque<ShowOutcome>> showScripts_;
 
@@ -147,7 +148,7 @@ class LocalAdMediation : public AdMediation {
 
   void Load(AdFormat format, std::string_view adUnitId) override;
   bool IsReady(AdFormat format, std::string_view adUnitId) const override;
-  void Show(AdFormat format, std::string_view adUnitId) override;
+  std::uint64_t Show(AdFormat format, std::string_view adUnitId) override;
 
   Subscription On(AdFormat format, AdEvent event, Handler<const AdEventArgs&> handler) override;
   void Unsubscribe(Subscription subscription) override;
@@ -157,6 +158,9 @@ class LocalAdMediation : public AdMediation {
   void Reseed(std::uint32_t seed) { random_.seed(seed); }
   void ScriptLoad(AdFormat format, LoadOutcome outcome);
   void ScriptShow(AdFormat format, ShowOutcome outcome);
+  // A reward for an earlier showing of a rewarded unit arrives now (at the
+  // next frame), as a slow network might send it.
+  void DeliverLateReward(std::string_view adUnitId, std::uint64_t showId);
   AdOverlay& overlay() { return overlay_; }
   const std::string& sdkKey() const { return sdkKey_; }
   const std::string& userId() const { return userId_; }

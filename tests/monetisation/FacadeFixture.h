@@ -105,9 +105,9 @@ class RecordingAds : public services::AdMediation {
     to_.Load(f, unit);
   }
   bool IsReady(services::AdFormat f, std::string_view unit) const override { return to_.IsReady(f, unit); }
-  void Show(services::AdFormat f, std::string_view unit) override {
+  std::uint64_t Show(services::AdFormat f, std::string_view unit) override {
     Note(fmt::format("Show {} {}", services::AdFormatLabel(f), unit));
-    to_.Show(f, unit);
+    return to_.Show(f, unit);
   }
   services::Subscription On(services::AdFormat f, services::AdEvent ev,
                             services::Handler<const services::AdEventArgs&> h) override {

@@ -93,6 +93,27 @@ TEST_F(RewardedTest, ALateRewardPaysItsOwnAdOnce) {
   EXPECT_EQ(paid, (std::map<std::string, int>{{"a", 1}}));
 }
 
+// A reward that comes only after the next ad is already on screen still
+// belongs to the ad that earned it: it pays that one, not the ad showing.
+TEST_F(RewardedTest, AStaleRewardNeverPaysAnotherAd) {
+  recorded->calls.clear();
+  ShowAd("a", Timing::Never);
+  WatchAndClose();
+  const std::uint64_t first = 1;  // the service's first showing
+  ShowAd("b", Timing::Never);
+  log.Clear();
+  localAds().DeliverLateReward("reward-1", first);
+  e->Frames(1);
+  EXPECT_EQ(FlowLines({"paid a", "paid b"}), (Strings{"Used Gets a Reward", kReward, "paid a"}));
+  WatchAndClose();
+  EXPECT_EQ(paid, (std::map<std::string, int>{{"a", 1}})) << "b closed unearned";
+  // The same reward again, or one for no showing we know, pays nothing.
+  localAds().DeliverLateReward("reward-1", first);
+  localAds().DeliverLateReward("reward-1", 999);
+  e->Frames(1);
+  EXPECT_EQ(paid, (std::map<std::string, int>{{"a", 1}}));
+}
+
 TEST_F(RewardedTest, AThrowingActionIsLoggedAndTheFlowGoesOn) {
   const size_t loads = RewardedLoads();
   localAds().ScriptShow(AdFormat::Rewarded, Show::Displays(Timing::Countdown));
