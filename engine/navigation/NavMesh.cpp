@@ -93,13 +93,15 @@ struct NavMesh::Impl {
     dtFreeNavMesh(mesh);
   }
 
-  // The nearest point of the mesh within the search box around `p`. Detour
-  // clamps the box into the mesh's bounds before it looks, so a point far
-  // below the mesh would find the floor: the box is checked again here.
-  bool Snap(const Vec3& p, dtPolyRef& ref, Vec3& snapped) {
+  // The nearest point of the mesh within the search box around `p`, and
+  // whether `p` lies right over (or under) its polygon. Detour clamps the box
+  // into the mesh's bounds before it looks, so a point far below the mesh
+  // would find the floor: the box is checked again here.
+  bool Snap(const Vec3& p, dtPolyRef& ref, Vec3& snapped, bool& over) {
     const Vec3 box(settings.snapDistance, settings.agentHeight, settings.snapDistance);
     ref = 0;
-    query->findNearestPoly(&p.x, &box.x, &filter, &ref, &snapped.x);
+    over = false;
+    query->findNearestPoly(&p.x, &box.x, &filter, &ref, &snapped.x, &over);
     const Vec3 off = glm::abs(snapped - p);
     return ref && off.x <= box.x && off.y <= box.y && off.z <= box.z;
   }
@@ -255,7 +257,8 @@ bool NavMesh::CalculatePath(const Vec3& start, const Vec3& end, std::uint32_t ar
 
   dtPolyRef startRef = 0, endRef = 0;
   Vec3 from, to;
-  if (!m.Snap(start, startRef, from) || !m.Snap(end, endRef, to)) return false;
+  bool startOver = false, endOver = false;
+  if (!m.Snap(start, startRef, from, startOver) || !m.Snap(end, endRef, to, endOver)) return false;
 
   int count = 0;
   const int room = static_cast<int>(m.polygons.size());
@@ -267,13 +270,19 @@ bool NavMesh::CalculatePath(const Vec3& start, const Vec3& end, std::uint32_t ar
     return false;
   }
 
+  // An end right over its polygon stays the caller's own point, height
+  // included (the funnel keeps a point that lies inside its polygon); only
+  // an end beside the mesh is moved onto it.
+  const Vec3 first = startOver ? start : from;
+  const Vec3 last = endOver ? end : to;
+
   // The funnel turns at most once per polygon crossed, besides both ends.
   std::vector<Vec3>& corners = path.corners_;
   int most = count + 2;
   for (;;) {
     corners.resize(static_cast<size_t>(most));  // allocates only for a route longer than any before
     int made = 0;
-    const dtStatus straight = m.query->findStraightPath(&from.x, &to.x, m.polygons.data(), count, &corners.data()->x,
+    const dtStatus straight = m.query->findStraightPath(&first.x, &last.x, m.polygons.data(), count, &corners.data()->x,
                                                         nullptr, nullptr, &made, most);
     if (dtStatusFailed(straight)) {
       path.Clear();

@@ -23,9 +23,13 @@
 //     the goal's polygon cannot be reached), the route is Partial: `end` is
 //     the goal clamped onto the last polygon reached, and there are no
 //     corners;
-//   4 otherwise Detour's funnel gives the corners, the snapped start and goal
-//     included; all lie on the mesh, which sits within a cell or two above
-//     the floor it was built from.
+//   4 otherwise Detour's funnel gives the corners, both ends included. An
+//     end that lies right over or under its polygon (within the search box's
+//     height) is the caller's own point, height and all, so a caller that
+//     placed its ends (on the ground object's origin, say) finds them there;
+//     an end beside the mesh is its snapped point. The corners between lie
+//     on the mesh, which sits within a cell or two above the floor it was
+//     built from.
 // The node pool and polygon buffer cover every polygon of the mesh, so a
 // search never stops short for want of room.
 #include <cstdint>

@@ -4,7 +4,9 @@
 // allocation per query.
 //
 //   Complete  the goal's polygon was reached: `corners` holds the route, the
-//             snapped start first and the snapped goal last, all on the mesh.
+//             start first and the goal last (each the query's own point when
+//             it lies over the mesh, else snapped onto it), the corners
+//             between on the mesh.
 //   Partial   the goal lies on the mesh but cannot be reached from the start:
 //             no corners; `end` is the reachable point nearest the goal.
 //   Invalid   no mesh, an end farther from the mesh than the search box

@@ -71,8 +71,6 @@ TEST_F(RoomsTest, EndsOffTheMeshSnapWithinTheSearchBoxOrFindNothing) {
   const Case cases[] = {
       {"goal inside the divider: either side", kLeft, {0.05f, 0, 0}, true, {0, 0, 0}, 0.6f},
       {"goal just past the floor's edge", kLeft, {10.5f, 0, 2}, true, {9.7f, 0, 2}},
-      {"goal at the floor object's origin, 0.5 m under its top", kLeft, {5, -0.5f, 2}, true, {5, 0, 2}},
-      {"goal held 1.5 m up", kLeft, {5, 1.5f, 2}, true, {5, 0, 2}},
       {"goal high above", kLeft, {5, 10, 2}, false, {}},
       {"goal far below", kLeft, {5, -3, 2}, false, {}},
       {"goal far past the edge", kLeft, {14, 0, 2}, false, {}},
@@ -92,6 +90,30 @@ TEST_F(RoomsTest, EndsOffTheMeshSnapWithinTheSearchBoxOrFindNothing) {
     EXPECT_LT(PlanDistance(end, c.snapped), c.within) << Describe(path_);
     EXPECT_NEAR(end.y, c.snapped.y, 0.15f);
     EXPECT_FALSE(kDivider.Grown(0.15f).Contains(end)) << Describe(path_);
+  }
+}
+
+// An end right over or under the floor is the query's own point, height and
+// all (ends beside the floor snap, above); the corners between lie on the floor.
+TEST_F(RoomsTest, EndsOverTheMeshKeepTheirOwnHeight) {
+  struct Case {
+    const char* what;
+    Vec3 from, to;
+  };
+  const Case cases[] = {
+      {"both at the floor object's origin, 0.5 m under its top", {-5, -0.5f, 0}, {5, -0.5f, 2}},
+      {"goal held 1.5 m up", kLeft, {5, 1.5f, 2}},
+      {"start held 1.7 m up", {-5, 1.7f, 0}, kRight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Route(c.from, c.to)) << Describe(path_);
+    const auto& corners = path_.corners();
+    ASSERT_GE(corners.size(), 3u) << Describe(path_);
+    EXPECT_EQ(corners.front(), c.from) << Describe(path_);
+    EXPECT_EQ(corners.back(), c.to) << Describe(path_);
+    EXPECT_EQ(path_.end(), c.to);
+    for (size_t i = 1; i + 1 < corners.size(); ++i) EXPECT_NEAR(corners[i].y, 0.f, 0.15f) << Describe(path_);
   }
 }
 
