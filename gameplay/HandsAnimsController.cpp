@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
-#include "gameplay/TorchState.h"
+#include "gameplay/GameManager.h"
 
 namespace hushaby {
 namespace {
@@ -38,8 +38,9 @@ void HandsAnimsController::IdleBothHands() {
 
 void HandsAnimsController::IdleLeftHand() { Fire(LeftHand, "idle"); }
 
+// Without a gameplay controller (a scene of its own) the torch is not taken.
 void HandsAnimsController::BabyPick() {
-  if (!TorchState::Picked()) Fire(RightHand, "babyPick");
+  if (!(GameManager::Instance && GameManager::Instance->isTorchPicked)) Fire(RightHand, "babyPick");
   Fire(LeftHand, "babyPick");
 }
 

@@ -8,23 +8,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "gameplay/HandsAnimsController.h"
-#include "gameplay/TorchState.h"
+#include "gameplay/GameManager.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
 using hushaby::HandsAnimsController;
-using hushaby::TorchState;
-
-// Stands in for the gameplay controller's torch flag while it lives.
-class TorchFlag {
- public:
-  bool picked = false;
-  TorchFlag() {
-    TorchState::isTorchPicked = [this] { return picked; };
-  }
-  ~TorchFlag() { TorchState::isTorchPicked = nullptr; }
-};
 
 class HandsAnimsControllerTest : public testing::Test {
  protected:
@@ -75,16 +64,22 @@ TEST_F(HandsAnimsControllerTest, EachMomentMovesItsHands) {
 // Picking the baby before the torch takes both hands; after the torch only
 // the left one, the right keeps holding the torch.
 TEST_F(HandsAnimsControllerTest, BabyPickLeavesTheTorchInTheRightHand) {
-  TorchFlag torch;
-  Load("Hands");
+  // A gameplay controller that never starts: only its torch flag is read.
+  const auto loadWithController = [&] {
+    Load("Hands");
+    auto& game = e->scenes().active().CreateObject("Game").AddComponent<hushaby::GameManager>();
+    game.SetEnabled(false);
+    return &game;
+  };
+  loadWithController();
   Hands().BabyPick();
   e->Frames(1);
   EXPECT_EQ(Right(), "BabyPick");
   EXPECT_EQ(Left(), "BabyPick");
 
-  Load("Hands");
+  hushaby::GameManager* game = loadWithController();
   Hands().TorchHoldAnimRightHand();
-  torch.picked = true;
+  game->isTorchPicked = true;
   e->Frames(1);
   Hands().BabyPick();
   e->Frames(1);

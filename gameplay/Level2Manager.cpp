@@ -1,0 +1,53 @@
+#include "gameplay/Level2Manager.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/tween/Tween.h"
+#include "gameplay/GameManager.h"
+
+namespace hushaby {
+namespace {
+
+constexpr int kProbeLayer = 3;  // one of the layers the interaction probe hits
+
+}  // namespace
+
+void Level2Manager::Start() {
+  GameManager& game = *GameManager::Instance;
+  game.txt_discription->SetText("Pick Baby");
+  game.SetPlayerPosAndRot(*playerPos);
+}
+
+void Level2Manager::ChangeBabyPos(engine::Transform& target) {
+  engine::Transform& pose = baby->transform();
+  pose.SetPosition(target.position());
+  pose.SetRotation(target.rotation());
+}
+
+void Level2Manager::BabyInteractable() { baby->SetLayer(kProbeLayer); }
+
+void Level2Manager::BabyUnInteractable() { baby->SetName("babbyy"); }
+
+void Level2Manager::ChangePlayerRot() {
+  engine::Ref<engine::SceneObject> body(GameManager::Instance->playerController->child(0));
+  body.SetLabel("GameManager.playerController's first child");
+  engine::tween::Rotate(*body, playerRot->eulerAngles(), 1.f);
+}
+
+}  // namespace hushaby
+
+ENGINE_COMPONENT(hushaby::Level2Manager, "Level2Manager", engine::Component) {
+  using hushaby::Level2Manager;
+  t.Field("playerPos", &Level2Manager::playerPos);
+  t.Field("babyDeskPos", &Level2Manager::babyDeskPos);
+  t.Field("baby", &Level2Manager::baby);
+  t.Field("pamperfake", &Level2Manager::pamperfake);
+  t.Field("pamper", &Level2Manager::pamper);
+  t.Field("props", &Level2Manager::props);
+  t.Field("catchTrigger", &Level2Manager::catchTrigger);
+  t.Field("playerRot", &Level2Manager::playerRot);
+  t.Op("ChangeBabyPos", &Level2Manager::ChangeBabyPos);
+  t.Op("BabyInteractable", &Level2Manager::BabyInteractable);
+  t.Op("BabyUnInteractable", &Level2Manager::BabyUnInteractable);
+  t.Op("ChangePlayerRot", &Level2Manager::ChangePlayerRot);
+}
