@@ -124,7 +124,8 @@ engine::Routine GameManager::co_LevelComplete(float wait) {
   pnl_lvlComplete->SetActive(true);
 
   const int current = SelectedLevelPref();
-  if (current == engine::Prefs().GetInt(SharedPrefs::unlockLevels)) SharedPrefs::AddIntegerValue(SharedPrefs::unlockLevels, 1);
+  if (current == engine::Prefs().GetInt(SharedPrefs::unlockLevels))
+    SharedPrefs::AddIntegerValue(SharedPrefs::unlockLevels, 1);
   if (SelectedLevelPref() == static_cast<int>(ary_levels.size()) - 1) {
     SelectedLevelPref(0);
   } else {
