@@ -227,9 +227,9 @@ class WatchingAds : public facadetest::RecordingAds {
  public:
   using RecordingAds::RecordingAds;
   std::function<void()> onShow;
-  void Show(services::AdFormat f, std::string_view unit) override {
+  std::uint64_t Show(services::AdFormat f, std::string_view unit) override {
     if (onShow) onShow();
-    RecordingAds::Show(f, unit);
+    return RecordingAds::Show(f, unit);
   }
 };
 
