@@ -41,6 +41,18 @@ int PadAxisCode(std::string_view name) {
   return SDL_GameControllerGetAxisFromString(std::string(name).c_str());  // -1 when unknown
 }
 
+// SDL's button numbers; SDL has no names for them.
+int MouseButtonCode(std::string_view name) {
+  static const std::pair<std::string_view, int> names[] = {{"left", SDL_BUTTON_LEFT},
+                                                           {"middle", SDL_BUTTON_MIDDLE},
+                                                           {"right", SDL_BUTTON_RIGHT},
+                                                           {"x1", SDL_BUTTON_X1},
+                                                           {"x2", SDL_BUTTON_X2}};
+  for (const auto& [n, code] : names)
+    if (n == name) return code;
+  return -1;
+}
+
 bool IsTrigger(int axis) {
   return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
 }
@@ -148,6 +160,15 @@ void InputSystem::LoadActions(const nlohmann::json& list) {
             Log::Error(fmt::format("Input bindings: action {}: {} is no gamepad button", name, n.dump()));
           }
         }
+      } else if (kind == "mouse") {
+        for (const auto& n : names.is_array() ? names : nlohmann::json::array({names})) {
+          const int b = MouseButtonCode(n.is_string() ? n.get<std::string>() : std::string());
+          if (b >= 0) {
+            a.sources.push_back({SourceKind::MouseButton, b});
+          } else {
+            Log::Error(fmt::format("Input bindings: action {}: {} is no mouse button", name, n.dump()));
+          }
+        }
       } else {
         Log::Error(fmt::format("Input bindings: action {}: unknown entry '{}'", name, kind));
       }
@@ -203,6 +224,9 @@ void InputSystem::KeyUp(std::string_view key) { QueueKey(key, false); }
 void InputSystem::GamepadButtonDown(std::string_view button) { QueuePadButton(button, true); }
 void InputSystem::GamepadButtonUp(std::string_view button) { QueuePadButton(button, false); }
 
+void InputSystem::MouseButtonDown(std::string_view button) { QueueMouseButton(button, true); }
+void InputSystem::MouseButtonUp(std::string_view button) { QueueMouseButton(button, false); }
+
 void InputSystem::QueueKey(std::string_view key, bool down) {
   if (int code = KeyCode(key); code != SDL_SCANCODE_UNKNOWN) {
     Queue({Event::SourceChange, 0, {}, {SourceKind::Key, code}, down});
@@ -216,6 +240,14 @@ void InputSystem::QueuePadButton(std::string_view button, bool down) {
     Queue({Event::SourceChange, 0, {}, {SourceKind::PadButton, code}, down});
   } else {
     Log::Error(fmt::format("Input: '{}' is no gamepad button", button));
+  }
+}
+
+void InputSystem::QueueMouseButton(std::string_view button, bool down) {
+  if (int code = MouseButtonCode(button); code >= 0) {
+    Queue({Event::SourceChange, 0, {}, {SourceKind::MouseButton, code}, down});
+  } else {
+    Log::Error(fmt::format("Input: '{}' is no mouse button", button));
   }
 }
 
@@ -298,6 +330,7 @@ void InputSystem::Handle(const Event& e, UiSystem* ui) {
     case Event::LoseFocus:
       keys_.clear();
       padButtons_.clear();
+      mouseButtons_.clear();
       std::fill(std::begin(axes_), std::end(axes_), 0.f);
       for (Action& a : actions_) Refresh(a, ui);
       if (ui) ui->CancelAll();
@@ -306,9 +339,10 @@ void InputSystem::Handle(const Event& e, UiSystem* ui) {
 }
 
 void InputSystem::SetSource(Source source, bool down, UiSystem* ui) {
-  std::set<int>* held = source.kind == SourceKind::Key         ? &keys_
-                        : source.kind == SourceKind::PadButton ? &padButtons_
-                                                               : nullptr;  // a trigger's state is its axis
+  std::set<int>* held = source.kind == SourceKind::Key           ? &keys_
+                        : source.kind == SourceKind::PadButton   ? &padButtons_
+                        : source.kind == SourceKind::MouseButton ? &mouseButtons_
+                                                                 : nullptr;  // a trigger's state is its axis
   if (held) {
     if (down) {
       held->insert(source.code);
@@ -328,6 +362,8 @@ bool InputSystem::IsDown(Source source) const {
       return padButtons_.count(source.code) > 0;
     case SourceKind::PadTrigger:
       return axes_[source.code] > 0.5f;
+    case SourceKind::MouseButton:
+      return mouseButtons_.count(source.code) > 0;
   }
   return false;
 }

@@ -11,15 +11,18 @@
 // and handled in order in the next frame's step 1; handlers run on the main
 // thread. Keys carry SDL's scancode names ("W", "Left Shift", "Space",
 // "Escape", "Return", "Up"), gamepad buttons and axes SDL's game controller
-// names ("a", "start", "rightshoulder", "leftx", "righttrigger"). A name that
-// is no such key or button is logged and ignored.
+// names ("a", "start", "rightshoulder", "leftx", "righttrigger"), mouse
+// buttons "left", "middle", "right", "x1", "x2" (bound to actions while the
+// pointer is captured for looking; otherwise the mouse is a pointer). A name
+// that is no such key or button is logged and ignored.
 //
 // Bindings (settings/input.json in the content folder, read at start-up, or
 // LoadBindings). Every section is optional; one left out keeps its default:
 //   {
 //     "actions": {                       // default: none
 //       "Stealth": {"keys": ["Left Shift"], "gamepad": ["rightshoulder"]},
-//       "Action":  {"keys": ["E", "Return"], "gamepad": ["a", "righttrigger"]}
+//       "Action":  {"keys": ["E", "Return"], "gamepad": ["a", "righttrigger"],
+//                   "mouse": ["left"]}
 //     },
 //     "move": {"forward": ["W", "Up"], "back": ["S", "Down"],
 //              "left": ["A", "Left"], "right": ["D", "Right"]},
@@ -53,7 +56,7 @@ class UiSystem;
 class VirtualJoystick;
 
 class InputSystem : public Subsystem {
-  enum class SourceKind { Key, PadButton, PadTrigger };
+  enum class SourceKind { Key, PadButton, PadTrigger, MouseButton };
   struct Source {
     SourceKind kind;
     int code;
@@ -85,6 +88,7 @@ class InputSystem : public Subsystem {
   std::vector<Event> queue_;
   std::set<int> keys_;
   std::set<int> padButtons_;
+  std::set<int> mouseButtons_;
   float axes_[6] = {};
   Vec2 move_{0.f};
   Vec2 look_{0.f};
@@ -102,6 +106,8 @@ class InputSystem : public Subsystem {
   void KeyUp(std::string_view key);
   void GamepadButtonDown(std::string_view button);
   void GamepadButtonUp(std::string_view button);
+  void MouseButtonDown(std::string_view button);
+  void MouseButtonUp(std::string_view button);
   // Sticks -1..1 (y down, as gamepads report it), triggers 0..1.
   void GamepadAxis(std::string_view axis, float value);
   // Relative mouse motion in pixels, for looking around.
@@ -138,6 +144,7 @@ class InputSystem : public Subsystem {
   void Queue(Event e) { queue_.push_back(e); }
   void QueueKey(std::string_view key, bool down);
   void QueuePadButton(std::string_view button, bool down);
+  void QueueMouseButton(std::string_view button, bool down);
   void Handle(const Event& e, UiSystem* ui);
   void SetSource(Source source, bool down, UiSystem* ui);
   bool IsDown(Source source) const;

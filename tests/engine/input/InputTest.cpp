@@ -17,7 +17,7 @@ using Notes = std::vector<std::string>;
 
 const char* const kBindings = R"({
   "actions": {
-    "Stealth": {"keys": ["Left Shift"], "gamepad": ["rightshoulder", "righttrigger"]},
+    "Stealth": {"keys": ["Left Shift"], "gamepad": ["rightshoulder", "righttrigger"], "mouse": ["right"]},
     "Action": {"keys": ["E"], "gamepad": ["a"]}
   }
 })";
@@ -90,6 +90,7 @@ TEST_F(Controls, MappedInputPressesTheHoldButton) {
        [](auto& i) { i.GamepadButtonUp("rightshoulder"); }},
       {"trigger", [](auto& i) { i.GamepadAxis("righttrigger", 0.8f); },
        [](auto& i) { i.GamepadAxis("righttrigger", 0.1f); }},
+      {"mouse button", [](auto& i) { i.MouseButtonDown("right"); }, [](auto& i) { i.MouseButtonUp("right"); }},
   };
   auto* button = uitest::Find(e, "Canvas/PlayerUi/Stealth").GetComponent<engine::Button>();
   for (const Case& c : cases) {
@@ -196,7 +197,8 @@ TEST(Input, BadNamesAreLoggedAndIgnored) {
   input.LoadBindings(nlohmann::json::parse(R"({"actions": {"Jump": {"keys": ["Spcae", "Space"]}}, "speed": 3})"));
   input.KeyDown("Shfit");
   input.GamepadButtonDown("z");
-  EXPECT_EQ(log.Texts(engine::LogLevel::Error).size(), 4u);
+  input.MouseButtonDown("thumb");
+  EXPECT_EQ(log.Texts(engine::LogLevel::Error).size(), 5u);
   EXPECT_TRUE(log.Contains("Input bindings: action Jump: \"Spcae\" is no key"));
   EXPECT_TRUE(log.Contains("Input bindings: unknown section 'speed'"));
   input.KeyDown("space");
