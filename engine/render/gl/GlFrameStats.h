@@ -1,0 +1,23 @@
+#pragma once
+// What the GL renderer did in its last frame, for tests and benchmarks.
+#include "engine/platform/Window.h"
+
+namespace engine::gl {
+
+struct FrameStats {
+  PixelSize sceneSize;     // the scene target: the screen times the render scale
+  int shadowMapSize = 0;   // texels per side; 0: none
+  bool shadowDrawn = false;
+  int shadowCasters = 0;
+  bool postProcessing = false;
+  int views = 0;
+  int drawCalls = 0;
+  int meshesDrawn = 0;     // after culling, all views
+  int lightsUsed = 0;
+  int lineSegments = 0;
+  int particlesDrawn = 0;
+  int widgetsDrawn = 0;
+  int glyphsDrawn = 0;
+};
+
+}  // namespace engine::gl

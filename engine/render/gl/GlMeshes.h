@@ -1,0 +1,63 @@
+#pragma once
+// The GPU copy of every mesh drawn: interleaved vertices (position, normal,
+// uv), 32-bit indices, and a vertex array that also reads the per-instance
+// attributes (world matrix, colour, emission) from one shared instance
+// buffer. A copy is made the first time a mesh is drawn and dropped once the
+// mesh is gone; a mesh is not expected to change after it was first drawn.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/geometry/Mesh.h"
+#include "engine/math/Math.h"
+#include "engine/render/gl/GlApi.h"
+
+namespace engine::gl {
+
+// What one drawn copy of a mesh gets: 24 floats.
+struct Instance {
+  float world[16];
+  float color[4];
+  float emission[4];
+};
+
+struct GlMesh {
+  GLuint vertexArray = 0;
+  GLuint vertices = 0;
+  GLuint indices = 0;
+  GLsizei indexCount = 0;
+  // A sphere around the mesh in its own frame, for culling.
+  Vec3 centre{0.f};
+  float radius = 0.f;
+};
+
+class GlMeshes {
+  struct Entry {
+    std::weak_ptr<const Mesh> mesh;
+    GlMesh gpu;
+  };
+  std::unordered_map<const Mesh*, Entry> entries_;
+  GLuint instances_ = 0;
+  size_t instanceCapacity_ = 0;
+
+ public:
+  GlMeshes();
+  ~GlMeshes();
+  GlMeshes(const GlMeshes&) = delete;
+  GlMeshes& operator=(const GlMeshes&) = delete;
+
+  const GlMesh& Get(const std::shared_ptr<const Mesh>& mesh);
+  // Replaces the instance buffer's contents.
+  void UploadInstances(const std::vector<Instance>& instances);
+  // Binds the mesh's vertex array with its instance attributes starting at
+  // instance `first` of the buffer.
+  void Bind(const GlMesh& mesh, size_t first);
+  // Frees the copies of meshes that no longer exist.
+  void Sweep();
+
+ private:
+  GlMesh Upload(const Mesh& mesh);
+  static void Free(GlMesh& gpu);
+};
+
+}  // namespace engine::gl

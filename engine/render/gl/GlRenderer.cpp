@@ -1,0 +1,205 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/GlMeshes.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlScenePass.h"
+#include "engine/render/gl/GlShaders.h"
+#include "engine/render/gl/GlTargets.h"
+#include "engine/render/gl/GlTextures.h"
+#include "engine/render/gl/GlUiPass.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+namespace {
+
+using namespace engine::gl;
+
+const bool registered = RegisterRenderer([](Engine& e) -> std::unique_ptr<Renderer> {
+  auto* platform = e.Get<PlatformSystem>();
+  if (!platform) throw std::runtime_error("the engine has no platform layer");
+  if (!platform->window()) throw std::runtime_error(platform->windowError());
+  return std::make_unique<GlRenderer>(e, platform->window());
+});
+
+// How dark the post pass makes the corners, and how strong its grain is.
+constexpr float kVignette = 0.55f;
+constexpr float kGrain = 0.07f;
+// Resources whose meshes or pictures are gone are freed this often.
+constexpr long kSweepFrames = 120;
+
+std::string GlString(GLenum name) {
+  const auto* s = reinterpret_cast<const char*>(glGetString(name));
+  return s ? s : "";
+}
+
+// Whether the driver's version string names at least what the kind needs.
+bool NewEnough(GlContextKind kind, const std::string& version) {
+  int major = 0, minor = 0;
+  const char* at = version.c_str();
+  if (kind == GlContextKind::Es30) {
+    if (version.rfind("OpenGL ES ", 0) != 0) return false;
+    at += std::strlen("OpenGL ES ");
+  }
+  if (std::sscanf(at, "%d.%d", &major, &minor) != 2) return false;
+  return kind == GlContextKind::Es30 ? major >= 3 : (major > 3 || (major == 3 && minor >= 3));
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<Window> window) : engine_(engine), window_(std::move(window)) {
+  window_->MakeCurrent();
+  gl::Load();
+  const std::string version = GlString(GL_VERSION);
+  description_ = fmt::format("{} ({})", version, GlString(GL_RENDERER));
+  if (!NewEnough(window_->contextKind(), version))
+    throw std::runtime_error(fmt::format("the context is too old: {}", description_));
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  maxTextureSize_ = std::max(64, static_cast<int>(maxSize));
+
+  textures_ = std::make_unique<GlTextures>();
+  meshes_ = std::make_unique<GlMeshes>();
+  scene_ = std::make_unique<GlScenePass>(window_->contextKind(), *meshes_, *textures_);
+  ui_ = std::make_unique<GlUiPass>(window_->contextKind(), *textures_);
+  composite_ = std::make_unique<GlProgram>(window_->contextKind(), "composite", kCompositeVertex, kCompositeFragment);
+  compositeScene_ = composite_->Uniform("uScene");
+  compositePost_ = composite_->Uniform("uPost");
+  compositeResolution_ = composite_->Uniform("uResolution");
+  compositeSeed_ = composite_->Uniform("uSeed");
+  compositeVignette_ = composite_->Uniform("uVignette");
+  compositeGrain_ = composite_->Uniform("uGrain");
+  glGenVertexArrays(1, &emptyArray_);
+  target_ = std::make_unique<GlSceneTarget>();
+  shadowMap_ = std::make_unique<GlShadowMap>();
+  Log::Info(fmt::format("Drawing with {}", description_));
+}
+
+GlRenderer::~GlRenderer() {
+  window_->MakeCurrent();
+  shadowMap_.reset();
+  target_.reset();
+  glDeleteVertexArrays(1, &emptyArray_);
+  composite_.reset();
+  ui_.reset();
+  scene_.reset();
+  meshes_.reset();
+  textures_.reset();
+}
+
+void GlRenderer::ApplyQuality(const QualityLevel& level) {
+  level_ = level;
+  targetFailed_ = false;
+  ResizeTargets(window_->drawableSize());
+}
+
+void GlRenderer::ApplyVSync(int count) {
+  if (!window_->SetSwapInterval(count) && count > 0)
+    Log::Info(fmt::format("The display takes a swap interval of {} rather than {}; the frame pacing makes up the rest",
+                          window_->swapInterval(), count));
+}
+
+void GlRenderer::ResizeTargets(PixelSize screen) {
+  if (targetFailed_) return;
+  const float scale = std::clamp(level_.renderScale, 0.25f, 2.f);
+  const PixelSize size{std::clamp(static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)), 1,
+                                  maxTextureSize_),
+                       std::clamp(static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)), 1,
+                                  maxTextureSize_)};
+  try {
+    target_->Resize(size);
+    shadowMap_->Resize(std::min(level_.shadowMapResolution, maxTextureSize_));
+  } catch (const std::exception& e) {
+    targetFailed_ = true;
+    Log::Error(fmt::format("Drawing target: {}; the scene is not drawn", e.what()));
+  }
+}
+
+void GlRenderer::Draw(const RenderFrame& frame) {
+  stats_ = {};
+  const PixelSize screen = window_->drawableSize();
+  if (screen.width <= 0 || screen.height <= 0) return;  // minimised
+  ++frames_;
+  ResizeTargets(screen);
+  stats_.sceneSize = target_->size();
+  stats_.shadowMapSize = shadowMap_->size();
+  stats_.postProcessing = level_.postProcessing;
+
+  if (!targetFailed_) {
+    const GlScenePass::Shadow shadow = scene_->DrawShadow(frame, *shadowMap_, stats_);
+    scene_->DrawViews(frame, shadow, *shadowMap_, *target_, stats_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screen.width, screen.height);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (!targetFailed_) Composite(screen);
+  if (const auto* ui = engine_.Get<UiSystem>()) ui_->Draw(*ui, screen, stats_);
+  if (captureRequested_) Capture(screen);
+
+  for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+    if (errorsLogged_ < 10) Log::Error(fmt::format("OpenGL error 0x{:x} in frame {}", error, frames_));
+    if (++errorsLogged_ == 10) Log::Error("Further OpenGL errors are not logged");
+  }
+  window_->Swap();
+  if (frames_ % kSweepFrames == 0) {
+    meshes_->Sweep();
+    textures_->Sweep();
+  }
+}
+
+void GlRenderer::Composite(PixelSize screen) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  composite_->Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, target_->colour());
+  glUniform1i(compositeScene_, 0);
+  glUniform1i(compositePost_, level_.postProcessing ? 1 : 0);
+  glUniform2f(compositeResolution_, static_cast<float>(screen.width), static_cast<float>(screen.height));
+  glUniform1f(compositeSeed_, static_cast<float>(frames_ % 997));
+  glUniform1f(compositeVignette_, kVignette);
+  glUniform1f(compositeGrain_, kGrain);
+  glBindVertexArray(emptyArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::Capture(PixelSize screen) {
+  captureRequested_ = false;
+  Screenshot shot;
+  shot.width = screen.width;
+  shot.height = screen.height;
+  const size_t row = static_cast<size_t>(screen.width) * 4;
+  std::vector<std::uint8_t> bottomUp(row * static_cast<size_t>(screen.height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, screen.width, screen.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  // GL's rows start at the bottom; pictures start at the top.
+  shot.rgba.resize(bottomUp.size());
+  for (int y = 0; y < screen.height; ++y)
+    std::memcpy(&shot.rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(screen.height - 1 - y) * row],
+                row);
+  for (size_t i = 3; i < shot.rgba.size(); i += 4) shot.rgba[i] = 255;
+  capture_ = std::move(shot);
+}
+
+std::optional<Screenshot> GlRenderer::TakeCapture() {
+  std::optional<Screenshot> out = std::move(capture_);
+  capture_.reset();
+  return out;
+}
+
+void GlRenderer::Finish() { glFinish(); }
+
+}  // namespace engine

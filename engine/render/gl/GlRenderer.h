@@ -1,0 +1,81 @@
+#pragma once
+// The windowed renderer: one code path for an OpenGL ES 3.0 context (a
+// phone's) and a desktop OpenGL 3.3 core one (platform/Window.h). A frame:
+// the torch's shadow map and the cameras' views into the scene target at
+// the quality level's render scale (GlScenePass), that target onto the
+// window, with the vignette and film grain of the post pass when the level
+// has it, the UI on top at full resolution (GlUiPass), then the window is
+// presented. A quality level takes effect at once: ApplyQuality reallocates
+// the shadow map and the scene target.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlFrameStats.h"
+#include "engine/render/gl/Screenshot.h"
+
+namespace engine {
+
+namespace gl {
+class GlMeshes;
+class GlProgram;
+class GlScenePass;
+class GlSceneTarget;
+class GlShadowMap;
+class GlTextures;
+class GlUiPass;
+}  // namespace gl
+
+class GlRenderer : public Renderer {
+ public:
+  // Throws std::runtime_error when the context is too old or a shader fails.
+  GlRenderer(Engine& engine, std::shared_ptr<Window> window);
+  ~GlRenderer() override;
+
+  void ApplyQuality(const QualityLevel& level) override;
+  void ApplyVSync(int count) override;
+  bool WantsFrames() const override { return true; }
+  void Draw(const RenderFrame& frame) override;
+
+  // The next Draw reads back what it drew before presenting it.
+  void RequestCapture() { captureRequested_ = true; }
+  // The frame read back since the request, once it was drawn.
+  std::optional<Screenshot> TakeCapture();
+  // Waits until the GPU has finished every frame so far.
+  void Finish();
+  const gl::FrameStats& stats() const { return stats_; }
+  const Window& window() const { return *window_; }
+  // As the driver names itself: "OpenGL ES 3.0 Mesa 22.3.6 (llvmpipe ...)".
+  const std::string& description() const { return description_; }
+
+ private:
+  Engine& engine_;
+  std::shared_ptr<Window> window_;
+  std::string description_;
+  int maxTextureSize_ = 2048;
+  QualityLevel level_;
+  std::unique_ptr<gl::GlTextures> textures_;
+  std::unique_ptr<gl::GlMeshes> meshes_;
+  std::unique_ptr<gl::GlScenePass> scene_;
+  std::unique_ptr<gl::GlUiPass> ui_;
+  std::unique_ptr<gl::GlProgram> composite_;
+  int compositeScene_ = -1, compositePost_ = -1, compositeResolution_ = -1, compositeSeed_ = -1,
+      compositeVignette_ = -1, compositeGrain_ = -1;
+  unsigned emptyArray_ = 0;
+  std::unique_ptr<gl::GlSceneTarget> target_;
+  std::unique_ptr<gl::GlShadowMap> shadowMap_;
+  long frames_ = 0;
+  gl::FrameStats stats_;
+  bool captureRequested_ = false;
+  std::optional<Screenshot> capture_;
+  bool targetFailed_ = false;
+  int errorsLogged_ = 0;
+
+  void ResizeTargets(PixelSize screen);
+  void Composite(PixelSize screen);
+  void Capture(PixelSize screen);
+};
+
+}  // namespace engine

@@ -1,0 +1,507 @@
+#include "engine/render/gl/GlScenePass.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/gl/GlShaders.h"
+
+namespace engine::gl {
+namespace {
+
+using Planes = std::array<Vec4, 6>;
+
+// The six planes of a view-projection's frustum, inside positive.
+Planes FrustumOf(const Mat4& m) {
+  auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  Planes p = {row(3) + row(0), row(3) - row(0), row(3) + row(1), row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+  for (Vec4& plane : p) plane /= std::max(glm::length(Vec3(plane)), 1e-12f);
+  return p;
+}
+
+bool SphereInside(const Planes& planes, Vec3 centre, float radius) {
+  for (const Vec4& p : planes)
+    if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+  return true;
+}
+
+struct Sphere {
+  Vec3 centre;
+  float radius;
+};
+
+Sphere WorldSphere(const GlMesh& mesh, const Mat4& world) {
+  const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+  return {Vec3(world * Vec4(mesh.centre, 1.f)), mesh.radius * scale};
+}
+
+Vec3 EyeOf(const Mat4& view) { return Vec3(glm::inverse(view)[3]); }
+Vec3 RowOf(const Mat4& m, int i) { return {m[0][i], m[1][i], m[2][i]}; }
+
+Instance InstanceOf(const RenderFrame::MeshDraw& d) {
+  Instance in{};
+  std::memcpy(in.world, glm::value_ptr(d.world), sizeof in.world);
+  const Vec4 c = d.color.ToVec4();
+  const Vec4 e = d.emission.ToVec4();
+  std::memcpy(in.color, glm::value_ptr(c), sizeof in.color);
+  std::memcpy(in.emission, glm::value_ptr(e), sizeof in.emission);
+  return in;
+}
+
+Vec4 FogOf(const Fog& fog) {
+  float mode = 0.f;
+  if (fog.enabled) {
+    switch (fog.mode) {
+      case FogMode::Linear:
+        mode = 1.f;
+        break;
+      case FogMode::Exponential:
+        mode = 2.f;
+        break;
+      case FogMode::ExponentialSquared:
+        mode = 3.f;
+        break;
+    }
+  }
+  return {mode, fog.density, fog.start, fog.end};
+}
+
+constexpr float kShadowNear = 0.05f;
+
+// The spot light's view of the world, as a projection into its map.
+Mat4 SpotViewProjection(const RenderFrame::LightDraw& l) {
+  const Vec3 dir = glm::length(l.direction) > 0.f ? glm::normalize(l.direction) : kForward;
+  const Vec3 up = std::abs(dir.y) > 0.99f ? kForward : kUp;
+  const Mat4 view = glm::lookAtLH(l.position, l.position + dir, up);
+  // A little wider than the cone, so its soft edge stays inside the map.
+  const float fov = glm::radians(std::min(l.spotAngle + 10.f, 170.f));
+  const Mat4 projection = glm::perspectiveLH_NO(fov, 1.f, kShadowNear, std::max(l.range, kShadowNear * 2.f));
+  return projection * view;
+}
+
+const Mat4 kToTexture = glm::scale(glm::translate(Mat4(1.f), Vec3(0.5f)), Vec3(0.5f));
+
+constexpr size_t kUnlitFloats = 9;  // position 3, uv 2, colour 4
+
+}  // namespace
+
+GlScenePass::GlScenePass(GlContextKind kind, GlMeshes& meshes, GlTextures& textures)
+    : meshes_(meshes), textures_(textures) {
+  lit_ = std::make_unique<GlProgram>(kind, "lit", kLitVertex, kLitFragment);
+  shadow_ = std::make_unique<GlProgram>(kind, "shadow", kShadowVertex, kShadowFragment);
+  unlit_ = std::make_unique<GlProgram>(kind, "unlit", kUnlitVertex, kUnlitFragment);
+  const GlProgram& l = *lit_;
+  litAt_ = {l.Uniform("uViewProjection"), l.Uniform("uShadowMatrix"), l.Uniform("uTexture"),
+            l.Uniform("uShadowMap"),      l.Uniform("uAmbient"),      l.Uniform("uCamera"),
+            l.Uniform("uLightCount"),     l.Uniform("uLightPosition"), l.Uniform("uLightDirection"),
+            l.Uniform("uLightColor"),     l.Uniform("uLightCone"),    l.Uniform("uShadowTaps"),
+            l.Uniform("uShadowTexel"),    l.Uniform("uFogColor"),     l.Uniform("uFog")};
+  const GlProgram& u = *unlit_;
+  unlitAt_ = {u.Uniform("uViewProjection"), u.Uniform("uTexture"),  u.Uniform("uDisc"), u.Uniform("uEmission"),
+              u.Uniform("uCamera"),         u.Uniform("uFogColor"), u.Uniform("uFog")};
+  shadowViewProjection_ = shadow_->Uniform("uViewProjection");
+
+  glGenTextures(1, &noShadow_);
+  glBindTexture(GL_TEXTURE_2D, noShadow_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+
+  glGenVertexArrays(1, &streamArray_);
+  glBindVertexArray(streamArray_);
+  glGenBuffers(1, &streamBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+  const GLsizei stride = kUnlitFloats * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+GlScenePass::~GlScenePass() {
+  glDeleteTextures(1, &noShadow_);
+  glDeleteBuffers(1, &streamBuffer_);
+  glDeleteVertexArrays(1, &streamArray_);
+}
+
+// ---------------------------------------------------------------- shadow
+
+GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlShadowMap& map, FrameStats& stats) {
+  Shadow shadow;
+  if (map.size() <= 0 || frame.views.empty()) return shadow;
+  const Vec3 eye = EyeOf(frame.views.front().view);
+  float nearest = std::numeric_limits<float>::max();
+  for (const RenderFrame::LightDraw& l : frame.lights) {
+    if (l.type != LightType::Spot || !l.shadows || l.intensity <= 0.f || l.range <= 0.f) continue;
+    const float d = glm::distance(l.position, eye);
+    if (d < nearest) {
+      nearest = d;
+      shadow.light = &l;
+    }
+  }
+  if (!shadow.light) return shadow;
+
+  const Mat4 viewProjection = SpotViewProjection(*shadow.light);
+  const Planes frustum = FrustumOf(viewProjection);
+  items_.clear();
+  for (const RenderFrame::MeshDraw& d : frame.meshes) {
+    if (!d.castShadows || !d.mesh) continue;
+    const GlMesh& mesh = meshes_.Get(d.mesh);
+    if (mesh.indexCount == 0) continue;
+    const Sphere s = WorldSphere(mesh, d.world);
+    if (!SphereInside(frustum, s.centre, s.radius)) continue;
+    items_.push_back({&mesh, 0, 0.f, &d});
+  }
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+  instances_.clear();
+  batches_.clear();
+  for (const Item& it : items_) {
+    if (batches_.empty() || batches_.back().mesh != it.mesh) batches_.push_back({it.mesh, 0, instances_.size(), 0, 0.f});
+    instances_.push_back(InstanceOf(*it.draw));
+    ++batches_.back().count;
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer());
+  glViewport(0, 0, map.size(), map.size());
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Both faces cast, so that a plane used as a wall does too; the offset
+  // keeps lit surfaces from shadowing themselves.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.f, 4.f);
+  shadow_->Use();
+  glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  meshes_.UploadInstances(instances_);
+  for (const Batch& b : batches_) {
+    meshes_.Bind(*b.mesh, b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+    ++stats.drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBindVertexArray(0);
+
+  shadow.drawn = true;
+  shadow.matrix = kToTexture * viewProjection;
+  stats.shadowDrawn = true;
+  stats.shadowCasters = static_cast<int>(items_.size());
+  return shadow;
+}
+
+// ---------------------------------------------------------------- views
+
+void GlScenePass::DrawViews(const RenderFrame& frame, const Shadow& shadow, const GlShadowMap& map,
+                            const GlSceneTarget& target, FrameStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+  glViewport(0, 0, target.size().width, target.size().height);
+  glDepthMask(GL_TRUE);
+  if (frame.views.empty()) {
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const Vec3 firstEye = EyeOf(frame.views.front().view);
+  ChooseLights(frame, firstEye, shadow.drawn ? shadow.light : nullptr);
+  stats.lightsUsed = static_cast<int>(lights_.size());
+  bool first = true;
+  for (const RenderFrame::View& view : frame.views) {
+    // The first camera clears the screen; later ones draw over it, nearer.
+    if (first) {
+      glClearColor(view.background.r, view.background.g, view.background.b, 1.f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    first = false;
+    const Mat4 viewProjection = view.projection * view.view;
+    const Vec3 eye = EyeOf(view.view);
+    lit_->Use();
+    SetLights(frame, shadow, map, eye);
+    DrawMeshes(frame, view, viewProjection, eye, stats);
+    DrawUnlit(frame, view, viewProjection, eye, stats);
+    ++stats.views;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlScenePass::ChooseLights(const RenderFrame& frame, Vec3 eye, const RenderFrame::LightDraw* shadowed) {
+  lights_.clear();
+  for (const RenderFrame::LightDraw& l : frame.lights)
+    if (l.intensity > 0.f && (l.type == LightType::Directional || l.range > 0.f)) lights_.push_back(&l);
+  // Directional lights first, then by how close the light's reach comes to
+  // the camera; the shadowed spot is always among those kept.
+  auto importance = [&](const RenderFrame::LightDraw* l) {
+    if (l == shadowed) return -2e30f;
+    if (l->type == LightType::Directional) return -1e30f;
+    return glm::distance(l->position, eye) - l->range;
+  };
+  std::stable_sort(lights_.begin(), lights_.end(),
+                   [&](auto* a, auto* b) { return importance(a) < importance(b); });
+  if (lights_.size() > static_cast<size_t>(kMaxLights)) lights_.resize(kMaxLights);
+}
+
+void GlScenePass::SetLights(const RenderFrame& frame, const Shadow& shadow, const GlShadowMap& map, Vec3 eye) {
+  std::array<Vec4, kMaxLights> position{}, direction{}, colour{}, cone{};
+  const int count = static_cast<int>(lights_.size());
+  for (int i = 0; i < count; ++i) {
+    const RenderFrame::LightDraw& l = *lights_[static_cast<size_t>(i)];
+    const float type = l.type == LightType::Directional ? 0.f : l.type == LightType::Point ? 1.f : 2.f;
+    const Vec3 dir = glm::length(l.direction) > 0.f ? glm::normalize(l.direction) : kForward;
+    const float half = glm::radians(l.spotAngle * 0.5f);
+    position[i] = Vec4(l.position, type);
+    direction[i] = Vec4(dir, std::cos(half));
+    colour[i] = Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.range);
+    // The inner quarter of the cone's width fades to its edge.
+    cone[i] = Vec4(std::cos(half * 0.75f), shadow.drawn && &l == shadow.light ? 1.f : 0.f, 0.f, 0.f);
+  }
+  glUniform1i(litAt_.lightCount, count);
+  glUniform4fv(litAt_.lightPosition, kMaxLights, glm::value_ptr(position[0]));
+  glUniform4fv(litAt_.lightDirection, kMaxLights, glm::value_ptr(direction[0]));
+  glUniform4fv(litAt_.lightColor, kMaxLights, glm::value_ptr(colour[0]));
+  glUniform4fv(litAt_.lightCone, kMaxLights, glm::value_ptr(cone[0]));
+
+  const Color& ambient = frame.environment.ambientLight;
+  glUniform3f(litAt_.ambient, ambient.r, ambient.g, ambient.b);
+  glUniform3f(litAt_.camera, eye.x, eye.y, eye.z);
+  const Fog& fog = frame.environment.fog;
+  const Vec4 f = FogOf(fog);
+  glUniform3f(litAt_.fogColor, fog.color.r, fog.color.g, fog.color.b);
+  glUniform4f(litAt_.fog, f.x, f.y, f.z, f.w);
+
+  glUniform1i(litAt_.texture, 0);
+  glUniform1i(litAt_.shadowMap, 1);
+  glActiveTexture(GL_TEXTURE1);
+  if (shadow.drawn) {
+    glBindTexture(GL_TEXTURE_2D, map.depth());
+    // Big maps have fine texels: four filtered taps keep their edges soft.
+    glUniform1i(litAt_.shadowTaps, map.size() >= 2048 ? 4 : 1);
+    glUniform2f(litAt_.shadowTexel, 1.f / static_cast<float>(map.size()), 1.f / static_cast<float>(map.size()));
+    glUniformMatrix4fv(litAt_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadow.matrix));
+  } else {
+    glBindTexture(GL_TEXTURE_2D, noShadow_);
+    glUniform1i(litAt_.shadowTaps, 0);
+    const Mat4 none(1.f);
+    glUniformMatrix4fv(litAt_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(none));
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlScenePass::DrawMeshes(const RenderFrame& frame, const RenderFrame::View& view, const Mat4& viewProjection,
+                             Vec3 eye, FrameStats& stats) {
+  const Planes frustum = FrustumOf(viewProjection);
+  items_.clear();
+  size_t opaque = 0;
+  for (const RenderFrame::MeshDraw& d : frame.meshes) {
+    if (!d.mesh || !view.cullingMask.Contains(d.layer)) continue;
+    const GlMesh& mesh = meshes_.Get(d.mesh);
+    if (mesh.indexCount == 0) continue;
+    const Sphere s = WorldSphere(mesh, d.world);
+    if (!SphereInside(frustum, s.centre, s.radius)) continue;
+    const GLuint texture = textures_.ForMaterial(*d.material);
+    items_.push_back({&mesh, texture, glm::distance(s.centre, eye), &d});
+  }
+  // Opaque ones first; see-through ones after them, farthest first.
+  auto seeThrough = [](const Item& i) { return i.draw->color.a < 0.999f; };
+  auto split = std::stable_partition(items_.begin(), items_.end(), [&](const Item& i) { return !seeThrough(i); });
+  opaque = static_cast<size_t>(split - items_.begin());
+  std::sort(items_.begin(), split, [](const Item& a, const Item& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    return a.distance < b.distance;
+  });
+  std::sort(split, items_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+  batches_.clear();
+  for (size_t i = 0; i < opaque; ++i) {
+    const Item& it = items_[i];
+    if (batches_.empty() || batches_.back().mesh != it.mesh || batches_.back().texture != it.texture)
+      batches_.push_back({it.mesh, it.texture, i, 0, it.distance});
+    ++batches_.back().count;
+  }
+  // Nearest batches first, so that the depth test spares hidden pixels.
+  std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) { return a.distance < b.distance; });
+  instances_.clear();
+  for (Batch& b : batches_) {
+    const size_t from = b.first;
+    b.first = instances_.size();
+    for (size_t i = from; i < from + b.count; ++i) instances_.push_back(InstanceOf(*items_[i].draw));
+  }
+  const size_t seeThroughFirst = instances_.size();
+  for (size_t i = opaque; i < items_.size(); ++i) instances_.push_back(InstanceOf(*items_[i].draw));
+  if (instances_.empty()) return;
+  meshes_.UploadInstances(instances_);
+
+  glUniformMatrix4fv(litAt_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Meshes wind clockwise seen from outside (geometry/Mesh.h).
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (const Batch& b : batches_) {
+    meshes_.Bind(*b.mesh, b.first);
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+    ++stats.drawCalls;
+  }
+  if (opaque < items_.size()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (size_t i = opaque; i < items_.size(); ++i) {
+      meshes_.Bind(*items_[i].mesh, seeThroughFirst + (i - opaque));
+      glBindTexture(GL_TEXTURE_2D, items_[i].texture);
+      glDrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      ++stats.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  stats.meshesDrawn += static_cast<int>(items_.size());
+}
+
+// ---------------------------------------------------------------- lines, particles
+
+void GlScenePass::PushVertex(Vec3 p, Vec2 uv, const Vec4& c) {
+  stream_.insert(stream_.end(), {p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+}
+
+void GlScenePass::AppendLine(const RenderFrame::LineDraw& line, Vec3 eye) {
+  const std::vector<Vec3>& p = line.points;
+  const size_t n = p.size();
+  const Color& m = line.material->color;
+  const Vec4 colour(line.color.r * m.r, line.color.g * m.g, line.color.b * m.b, line.color.a * m.a);
+  const float half = line.width * 0.5f;
+  float total = 0.f;
+  for (size_t i = 1; i < n; ++i) total += glm::distance(p[i - 1], p[i]);
+  std::vector<Vec3> side(n);
+  Vec3 last = kUp;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
+    Vec3 s = glm::cross(tangent, eye - p[i]);
+    // Seen end-on the band has no side; keep the last one.
+    s = glm::length(s) > 1e-8f ? glm::normalize(s) : last;
+    last = s;
+    side[i] = s * half;
+  }
+  float along = 0.f;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const float u0 = total > 0.f ? along / total : 0.f;
+    along += glm::distance(p[i], p[i + 1]);
+    const float u1 = total > 0.f ? along / total : 1.f;
+    const Vec3 a0 = p[i] - side[i], a1 = p[i] + side[i];
+    const Vec3 b0 = p[i + 1] - side[i + 1], b1 = p[i + 1] + side[i + 1];
+    PushVertex(a0, {u0, 0.f}, colour);
+    PushVertex(b0, {u1, 0.f}, colour);
+    PushVertex(b1, {u1, 1.f}, colour);
+    PushVertex(a0, {u0, 0.f}, colour);
+    PushVertex(b1, {u1, 1.f}, colour);
+    PushVertex(a1, {u0, 1.f}, colour);
+  }
+}
+
+void GlScenePass::AppendParticles(const RenderFrame::ParticleDraw& draw, Vec3 eye, Vec3 right, Vec3 up,
+                                  Vec3 forward) {
+  // Farthest first within the emitter, for blending.
+  std::vector<std::pair<float, const ParticleEmitter::Particle*>> order;
+  order.reserve(draw.particles.size());
+  for (const ParticleEmitter::Particle& p : draw.particles) order.emplace_back(glm::dot(p.position - eye, forward), &p);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  const Color& m = draw.material->color;
+  for (const auto& [depth, p] : order) {
+    if (depth <= 0.f || p->size <= 0.f) continue;
+    const Vec4 c(p->color.r * m.r, p->color.g * m.g, p->color.b * m.b, p->color.a * m.a);
+    const Vec3 r = right * (p->size * 0.5f), u = up * (p->size * 0.5f);
+    const Vec3 q = p->position;
+    PushVertex(q - r - u, {0.f, 1.f}, c);
+    PushVertex(q + r - u, {1.f, 1.f}, c);
+    PushVertex(q + r + u, {1.f, 0.f}, c);
+    PushVertex(q - r - u, {0.f, 1.f}, c);
+    PushVertex(q + r + u, {1.f, 0.f}, c);
+    PushVertex(q - r + u, {0.f, 0.f}, c);
+  }
+}
+
+void GlScenePass::DrawUnlit(const RenderFrame& frame, const RenderFrame::View& view, const Mat4& viewProjection,
+                            Vec3 eye, FrameStats& stats) {
+  stream_.clear();
+  runs_.clear();
+  auto close = [&](GLuint texture, bool disc, const Color& emission, size_t from) {
+    const size_t to = stream_.size() / kUnlitFloats;
+    if (to > from) runs_.push_back({texture, disc, Vec3(emission.r, emission.g, emission.b), from, to - from});
+  };
+  for (const RenderFrame::LineDraw& line : frame.lines) {
+    if (!view.cullingMask.Contains(line.layer) || line.points.size() < 2 || line.width <= 0.f) continue;
+    const size_t from = stream_.size() / kUnlitFloats;
+    AppendLine(line, eye);
+    close(textures_.ForMaterial(*line.material), false, line.material->emission, from);
+    stats.lineSegments += static_cast<int>(line.points.size() - 1);
+  }
+  const Vec3 right = glm::normalize(RowOf(view.view, 0));
+  const Vec3 up = glm::normalize(RowOf(view.view, 1));
+  const Vec3 forward = glm::normalize(RowOf(view.view, 2));
+  // Emitters farthest first, by their middle particle.
+  std::vector<std::pair<float, const RenderFrame::ParticleDraw*>> emitters;
+  for (const RenderFrame::ParticleDraw& d : frame.particles) {
+    if (!view.cullingMask.Contains(d.layer) || d.particles.empty()) continue;
+    emitters.emplace_back(glm::dot(d.particles[d.particles.size() / 2].position - eye, forward), &d);
+  }
+  std::sort(emitters.begin(), emitters.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [depth, d] : emitters) {
+    const size_t from = stream_.size() / kUnlitFloats;
+    AppendParticles(*d, eye, right, up, forward);
+    stats.particlesDrawn += static_cast<int>((stream_.size() / kUnlitFloats - from) / 6);
+    const bool textured = !d->material->texture.empty();
+    close(textured ? textures_.ForMaterial(*d->material) : textures_.white(), !textured, d->material->emission, from);
+  }
+  if (runs_.empty()) return;
+
+  glBindVertexArray(streamArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_.size() * sizeof(float)), stream_.data(),
+               GL_STREAM_DRAW);
+  unlit_->Use();
+  glUniformMatrix4fv(unlitAt_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(unlitAt_.texture, 0);
+  glUniform3f(unlitAt_.camera, eye.x, eye.y, eye.z);
+  const Fog& fog = frame.environment.fog;
+  const Vec4 f = FogOf(fog);
+  glUniform3f(unlitAt_.fogColor, fog.color.r, fog.color.g, fog.color.b);
+  glUniform4f(unlitAt_.fog, f.x, f.y, f.z, f.w);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const UnlitRun& r : runs_) {
+    glBindTexture(GL_TEXTURE_2D, r.texture);
+    glUniform1i(unlitAt_.disc, r.disc ? 1 : 0);
+    glUniform3f(unlitAt_.emission, r.emission.x, r.emission.y, r.emission.z);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+    ++stats.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine::gl

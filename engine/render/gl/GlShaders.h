@@ -1,0 +1,27 @@
+#pragma once
+// The renderer's shaders, written once for OpenGL ES 3.0 and GL 3.3 core
+// (GlProgram adds the version line). Vertex attribute locations are fixed
+// here and by the vertex arrays that feed them.
+namespace engine::gl {
+
+// Lit meshes: per vertex 0 position, 1 normal, 2 uv; per instance 3..6 the
+// world matrix's columns, 7 colour, 8 emission.
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+// Depth only, from the spot light that casts the torch's shadow.
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+// Lines and particles: 0 world position, 1 uv, 2 colour; fogged, not lit.
+extern const char* const kUnlitVertex;
+extern const char* const kUnlitFragment;
+// The scene target onto the window, with vignette and film grain when the
+// quality level has the post pass.
+extern const char* const kCompositeVertex;
+extern const char* const kCompositeFragment;
+// UI quads: 0 position in pixels (origin top left), 1 uv, 2 colour.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+inline constexpr int kMaxLights = 8;
+
+}  // namespace engine::gl

@@ -1,0 +1,85 @@
+#include "engine/render/gl/GlyphAtlas.h"
+
+#include <array>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/ui/Font.h"
+
+namespace engine::gl {
+namespace {
+
+struct Range {
+  char32_t first;
+  int count;
+};
+constexpr std::array<Range, 5> kRanges = {{{0x20, 0x5F}, {0xA0, 0x60}, {0x2010, 0x18}, {0x20AC, 1}, {0x2190, 4}}};
+
+}  // namespace
+
+GlyphAtlas::GlyphAtlas(std::shared_ptr<const Font> font, int pixelSize)
+    : font_(std::move(font)), pixelSize_(std::max(1, pixelSize)) {
+  const unsigned char* data = font_->bytes().data();
+  // The Font resource has checked the file's tables already.
+  stbtt_InitFont(&info_, data, stbtt_GetFontOffsetForIndex(data, 0));
+  scale_ = stbtt_ScaleForMappingEmToPixels(&info_, static_cast<float>(pixelSize_));
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info_, &ascent, &descent, &gap);
+  ascent_ = static_cast<float>(ascent) * scale_;
+  descent_ = static_cast<float>(descent) * scale_;
+  lineHeight_ = static_cast<float>(ascent - descent + gap) * scale_;
+  kerning_ = info_.kern != 0 || info_.gpos != 0;
+
+  // Small sizes are sampled twice across, for smoother stems.
+  const unsigned oversample = pixelSize_ < 28 ? 2 : 1;
+  std::array<std::vector<stbtt_packedchar>, kRanges.size()> packed;
+  for (int side = 256; side <= 4096; side *= 2) {
+    std::vector<std::uint8_t> bitmap(static_cast<size_t>(side) * static_cast<size_t>(side));
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, bitmap.data(), side, side, 0, 1, nullptr)) break;
+    stbtt_PackSetOversampling(&pack, oversample, 1);
+    std::array<stbtt_pack_range, kRanges.size()> ranges{};
+    for (size_t r = 0; r < kRanges.size(); ++r) {
+      packed[r].assign(static_cast<size_t>(kRanges[r].count), stbtt_packedchar{});
+      ranges[r].font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize_));
+      ranges[r].first_unicode_codepoint_in_range = static_cast<int>(kRanges[r].first);
+      ranges[r].num_chars = kRanges[r].count;
+      ranges[r].chardata_for_range = packed[r].data();
+    }
+    const int ok = stbtt_PackFontRanges(&pack, data, 0, ranges.data(), static_cast<int>(ranges.size()));
+    stbtt_PackEnd(&pack);
+    if (!ok) continue;
+    width_ = height_ = side;
+    pixels_ = std::move(bitmap);
+    break;
+  }
+  if (pixels_.empty())
+    throw std::runtime_error(fmt::format("the glyphs of a {}-pixel font do not fit a 4096 x 4096 atlas", pixelSize_));
+
+  for (size_t r = 0; r < kRanges.size(); ++r) {
+    for (int i = 0; i < kRanges[r].count; ++i) {
+      const char32_t c = kRanges[r].first + static_cast<char32_t>(i);
+      // A code point the font has no glyph for keeps to '?'.
+      if (c != ' ' && stbtt_FindGlyphIndex(&info_, static_cast<int>(c)) == 0) continue;
+      float x = 0.f, y = 0.f;
+      stbtt_aligned_quad q;
+      stbtt_GetPackedQuad(packed[r].data(), width_, height_, i, &x, &y, &q, 0);
+      glyphs_[c] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, x};
+    }
+  }
+  if (auto q = glyphs_.find(U'?'); q != glyphs_.end()) missing_ = q->second;
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::Find(char32_t c) const {
+  auto it = glyphs_.find(c);
+  return it != glyphs_.end() ? it->second : missing_;
+}
+
+float GlyphAtlas::Kerning(char32_t left, char32_t right) const {
+  if (!kerning_) return 0.f;
+  return static_cast<float>(stbtt_GetCodepointKernAdvance(&info_, static_cast<int>(left), static_cast<int>(right))) *
+         scale_;
+}
+
+}  // namespace engine::gl
