@@ -52,18 +52,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.seed = static_cast<unsigned>(n);
     } else if (a == "--offline") {
       c.offline = true;
+    } else if (a == "--screenshot") {
+      c.screenshot = value();
     } else if (a == "--help" || a == "-h") {
       c.help = true;
     } else {
       throw std::invalid_argument("unknown option '" + a + "'");
     }
   }
+  if (!c.screenshot.empty() && (c.headless || c.console))
+    throw std::invalid_argument("--screenshot draws in a window; it goes with neither --headless nor --console");
   return c;
 }
 
 std::string Usage() {
   return "usage: hushaby [--headless] [--console] [--scene NAME|FILE] [--frames N] [--fps F]\n"
-         "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline]\n";
+         "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline] [--screenshot FILE.png]\n";
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -17,6 +17,7 @@ struct CommandLine {
   std::filesystem::path content;     // empty: the scenes folder the build knows
   std::optional<unsigned> seed;
   bool offline = false;              // play as if there were no network
+  std::filesystem::path screenshot;  // render `frames` frames, write the last as PNG
   bool help = false;
 };
 

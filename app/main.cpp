@@ -1,5 +1,9 @@
-// hushaby: the game. `--headless` runs without window or sound device on the
-// manual clock, which is how tests, benchmarks and bug reports drive it.
+// hushaby: the game. It opens a window and plays on the real clock, paced to
+// the target frame rate or the display's vertical sync. `--headless` runs
+// without window or sound device on the manual clock, which is how tests,
+// benchmarks and bug reports drive it; so does the QA console.
+// `--screenshot` renders a number of frames of the manual clock in a window
+// (the offscreen video driver will do) and writes the last one as PNG.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -10,8 +14,49 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/DeviceServices.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderer.h"
 
 namespace {
+
+bool QuitRequested(engine::Engine& engine) {
+  auto* device = engine.Get<engine::DeviceServices>();
+  return device && device->quitRequested();
+}
+
+int RunHeadless(engine::Engine& engine, const app::CommandLine& cl) {
+  const long frames = cl.frames.value_or(600);
+  for (long i = 0; i < frames && !QuitRequested(engine); ++i) engine.Frame(engine.options().frameSeconds);
+  return 0;
+}
+
+int RunScreenshot(engine::Engine& engine, engine::GlRenderer& gl, const app::CommandLine& cl) {
+  const long frames = std::max(1L, cl.frames.value_or(1));
+  for (long i = 0; i < frames; ++i) {
+    if (i == frames - 1) gl.RequestCapture();
+    engine.Frame(engine.options().frameSeconds);
+  }
+  std::optional<engine::Screenshot> shot = gl.TakeCapture();
+  if (!shot || !shot->WritePng(cl.screenshot)) {
+    std::fprintf(stderr, "hushaby: the screenshot %s could not be written\n", cl.screenshot.string().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int RunWindowed(engine::Engine& engine, const engine::Window& window, const app::CommandLine& cl) {
+  auto& render = *engine.Get<engine::RenderSystem>();
+  engine::FramePacer pacer;
+  for (long i = 0; !cl.frames || i < *cl.frames; ++i) {
+    const double period =
+        engine::FramePacer::FramePeriod(render.vSyncCount(), engine.time().targetFrameRate, window.refreshRate());
+    engine.Frame(pacer.Pace(period, render.vSyncCount() > 0));
+    if (QuitRequested(engine)) break;
+  }
+  return 0;
+}
 
 int Run(const app::CommandLine& cl) {
   engine::EngineOptions options;
@@ -20,7 +65,24 @@ int Run(const app::CommandLine& cl) {
   options.frameSeconds = 1.0 / cl.fps;
   if (cl.seed) options.seed = *cl.seed;
   options.offline = cl.offline;
+  options.headless = cl.headless || cl.console;
   engine::Engine engine(options);
+
+  const engine::Window* window = nullptr;
+  if (!options.headless) {
+    auto* platform = engine.Get<engine::PlatformSystem>();
+    if (!platform || !platform->window()) {
+      std::fprintf(stderr, "hushaby: no window could be opened (%s); --headless plays without one\n",
+                   platform ? platform->windowError().c_str() : "no platform layer");
+      return 1;
+    }
+    window = platform->window().get();
+  }
+  auto* gl = dynamic_cast<engine::GlRenderer*>(&engine.Get<engine::RenderSystem>()->renderer());
+  if (!options.headless && !gl) {
+    std::fprintf(stderr, "hushaby: the renderer could not start; the log above says why\n");
+    return 1;
+  }
 
   const std::string scene =
       cl.scene.empty() ? engine.buildSettings().value("startScene", std::string("Splash")) : cl.scene;
@@ -29,11 +91,9 @@ int Run(const app::CommandLine& cl) {
     return 2;
   }
   if (cl.console) return app::QaConsole(engine).Run(std::cin, std::cout);
-  if (!cl.headless) engine::Log::Warning("This build has no window yet; running headless");
-  const long frames = cl.frames.value_or(600);
-  auto* device = engine.Get<engine::DeviceServices>();
-  for (long i = 0; i < frames && !(device && device->quitRequested()); ++i) engine.Frame(options.frameSeconds);
-  return 0;
+  if (options.headless) return RunHeadless(engine, cl);
+  if (!cl.screenshot.empty()) return RunScreenshot(engine, *gl, cl);
+  return RunWindowed(engine, *window, cl);
 }
 
 }  // namespace

@@ -18,10 +18,18 @@ TEST(CommandLine, ReadsTheHeadlessRun) {
 TEST(CommandLine, RejectsBadInputWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--frames", "1.5"}, {"--fps", "0"},
-      {"--seed", "-3"}, {"--colour"},   {"--scene"}};
+      {"--seed", "-3"}, {"--colour"},   {"--scene"},
+      {"--screenshot"}, {"--headless", "--screenshot", "a.png"}, {"--console", "--screenshot", "a.png"}};
   for (const auto& args : bad) {
     EXPECT_THROW(app::ParseCommandLine(args), std::invalid_argument) << args[0];
   }
+}
+
+TEST(CommandLine, ReadsTheScreenshotRun) {
+  auto c = app::ParseCommandLine({"--scene", "Example", "--frames", "5", "--screenshot", "out.png"});
+  EXPECT_FALSE(c.headless);
+  EXPECT_EQ(c.frames, 5);
+  EXPECT_EQ(c.screenshot, "out.png");
 }
 
 }  // namespace
