@@ -1,0 +1,153 @@
+// The 3D image as players see it: the torch lights what its cone holds and
+// what its shadow does not hide, fog swallows what is far, the post pass
+// darkens the corners, and quality levels change what is drawn at once.
+#include "GlTestSupport.h"
+
+#include "engine/render/Light.h"
+#include "engine/render/Quality.h"
+#include "engine/render/RenderSettings.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using gltest::BrightnessAround;
+
+class Lighting : public gltest::GlTest {};
+
+// The same box inside and outside the cone; turning the torch swaps them,
+// and a torch whose flicker has put it out lights neither.
+TEST_F(Lighting, TheTorchLightsWhatItsConeHolds) {
+  struct Case {
+    const char* name;
+    Vec3 aim;  // Euler angles of the torch
+    float intensity;
+    bool aheadLit;
+    bool asideLit;
+  } cases[] = {
+      {"straight ahead", {0, 0, 0}, 3.f, true, false},
+      {"turned to the box aside", {0, 33, 0}, 3.f, false, true},
+      {"flickered out", {0, 0, 0}, 0.f, false, false},
+  };
+  Load("Torch");
+  const Vec2 ahead = OnScreen({0, 0, 4.5f});
+  const Vec2 aside = OnScreen({3.25f, 0, 4.5f});
+  auto* torch = Find("Torch").GetComponent<engine::Light>();
+  for (const Case& c : cases) {
+    Find("Torch").transform().SetLocalEulerAngles(c.aim);
+    torch->intensity = c.intensity;
+    const engine::Screenshot shot = Shot();
+    const float a = BrightnessAround(shot, ahead), b = BrightnessAround(shot, aside);
+    // Ambient alone: 0.08 x 0.8 of the box's colour.
+    const float dark = 0.12f;
+    EXPECT_EQ(a > 3 * dark, c.aheadLit) << c.name << ": ahead " << a;
+    EXPECT_EQ(b > 3 * dark, c.asideLit) << c.name << ": aside " << b;
+    EXPECT_GT(std::min(a, b), 0.02f) << c.name << ": the ambient light shows both";
+    EXPECT_LT(std::min(a, b), dark) << c.name;
+  }
+}
+
+// A board between the torch and the floor: its shadow falls straight below
+// it with a shadow map, and not without one (quality level 0 has none).
+TEST_F(Lighting, TheTorchCastsShadowsAtLevelsThatHaveThem) {
+  Load("Shadow");
+  const Vec2 below = OnScreen({0, 0, 0});
+  const Vec2 beside = OnScreen({1.3f, 0, 0});
+  struct Case {
+    int level;
+    bool shadow;
+  } cases[] = {{3, true}, {1, true}, {0, false}};
+  for (const Case& c : cases) {
+    engine::QualitySettings::SetLevel(c.level, true);
+    const engine::Screenshot shot = Shot();
+    const float shaded = BrightnessAround(shot, below), lit = BrightnessAround(shot, beside);
+    EXPECT_GT(lit, 0.3f) << "level " << c.level;
+    if (c.shadow) {
+      EXPECT_LT(shaded, 0.3f * lit) << "level " << c.level;
+      EXPECT_TRUE(gl->stats().shadowDrawn) << "level " << c.level;
+    } else {
+      EXPECT_GT(shaded, 0.85f * lit) << "level " << c.level;
+      EXPECT_FALSE(gl->stats().shadowDrawn) << "level " << c.level;
+    }
+  }
+}
+
+TEST_F(Lighting, FogDarkensWithDistance) {
+  Load("Fog");
+  const Vec2 nearBox = OnScreen({-0.8f, 0, 3.7f});
+  const Vec2 farBox = OnScreen({3.2f, 0, 14.8f});
+  engine::QualitySettings::SetLevel(1, true);  // no post pass: plain colours
+
+  engine::Screenshot shot = Shot();
+  const float nearFogged = BrightnessAround(shot, nearBox), farFogged = BrightnessAround(shot, farBox);
+  // Exponential squared at 0.06 per metre: about 0.95 left at 3.7 m, 0.45 at 14.8 m.
+  EXPECT_NEAR(nearFogged, 0.9f * 0.95f, 0.06f);
+  EXPECT_NEAR(farFogged, 0.9f * 0.45f, 0.08f);
+
+  engine::Fog off = engine::RenderSettings::fog();
+  off.enabled = false;
+  engine::RenderSettings::SetFog(off);
+  shot = Shot();
+  EXPECT_NEAR(BrightnessAround(shot, nearBox), 0.9f, 0.03f);
+  EXPECT_NEAR(BrightnessAround(shot, farBox), 0.9f, 0.03f);
+}
+
+// A flat grey screen: the higher levels' vignette darkens the corners and
+// their grain varies the pixels; the lower levels leave it flat.
+TEST_F(Lighting, ThePostPassDarkensTheCornersAtHigherLevels) {
+  Load("Grey");
+  const engine::Rect centre{150, 80, 20, 20}, corner{0, 0, 20, 20};
+  for (int level = 0; level < 4; ++level) {
+    engine::QualitySettings::SetLevel(level, true);
+    const engine::Screenshot shot = Shot();
+    const float middle = gltest::Brightness(shot, centre), edge = gltest::Brightness(shot, corner);
+    const bool post = engine::QualitySettings::current().postProcessing;
+    EXPECT_EQ(gl->stats().postProcessing, post) << level;
+    EXPECT_NEAR(middle, 0.5f, 0.03f) << level;
+    if (post) {
+      EXPECT_LT(edge, 0.8f * middle) << level;
+    } else {
+      EXPECT_NEAR(edge, middle, 0.01f) << level;
+    }
+  }
+}
+
+// Setting a level resizes the scene target and the shadow map for the very
+// next frame, without a scene load.
+TEST_F(Lighting, AQualityLevelTakesEffectAtOnce) {
+  Load("Shadow");
+  struct Case {
+    int level;
+    engine::PixelSize scene;
+    int shadowMap;
+  } cases[] = {{3, {320, 180}, 2048}, {0, {160, 90}, 0}, {1, {240, 135}, 512}, {2, {320, 180}, 1024}};
+  for (const Case& c : cases) {
+    engine::QualitySettings::SetLevel(c.level, true);
+    const engine::Screenshot shot = Shot();
+    EXPECT_EQ(gl->stats().sceneSize, c.scene) << c.level;
+    EXPECT_EQ(gl->stats().shadowMapSize, c.shadowMap) << c.level;
+    EXPECT_EQ(shot.width, 320) << "the window keeps its size";
+  }
+}
+
+// The guide line and particles show where they are; a box on a layer the
+// camera leaves out does not.
+TEST_F(Lighting, LinesParticlesAndTheCullingMask) {
+  Load("Effects");
+  engine::QualitySettings::SetLevel(1, true);
+  const engine::Screenshot shot = Shot(30);
+  const engine::Color32 line = shot.At(static_cast<int>(OnScreen({0.5f, 0, 4}).x),
+                                       static_cast<int>(OnScreen({0.5f, 0, 4}).y));
+  EXPECT_GT(line.r, 200);
+  EXPECT_GT(line.g, 150);
+  EXPECT_LT(line.b, 100);
+  EXPECT_LT(BrightnessAround(shot, OnScreen({1.5f, 0, 4})), 0.05f) << "beside the line";
+  const engine::Color32 tears = shot.At(static_cast<int>(OnScreen({-1.5f, 0.6f, 4}).x),
+                                        static_cast<int>(OnScreen({-1.5f, 0.6f, 4}).y));
+  EXPECT_GT(tears.b, 150);
+  EXPECT_LT(tears.r, 120);
+  EXPECT_GT(gl->stats().particlesDrawn, 0);
+  EXPECT_LT(BrightnessAround(shot, OnScreen({1.5f, 1, 3.5f})), 0.05f) << "the hidden layer";
+}
+
+}  // namespace
