@@ -68,6 +68,7 @@ namespace engine::gl {
   X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset) \
   X(PFNGLREADPIXELSPROC, glReadPixels) \
   X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage) \
+  X(PFNGLSCISSORPROC, glScissor) \
   X(PFNGLSHADERSOURCEPROC, glShaderSource) \
   X(PFNGLTEXIMAGE2DPROC, glTexImage2D) \
   X(PFNGLTEXPARAMETERIPROC, glTexParameteri) \
@@ -75,6 +76,7 @@ namespace engine::gl {
   X(PFNGLUNIFORM1FPROC, glUniform1f) \
   X(PFNGLUNIFORM1IPROC, glUniform1i) \
   X(PFNGLUNIFORM2FPROC, glUniform2f) \
+  X(PFNGLUNIFORM2FVPROC, glUniform2fv) \
   X(PFNGLUNIFORM3FPROC, glUniform3f) \
   X(PFNGLUNIFORM4FPROC, glUniform4f) \
   X(PFNGLUNIFORM4FVPROC, glUniform4fv) \

@@ -14,6 +14,7 @@ struct FrameStats {
   int drawCalls = 0;
   int meshesDrawn = 0;     // after culling, all views
   int lightsUsed = 0;
+  int addedLightPasses = 0;  // lights drawn over their own part of the screen
   int lineSegments = 0;
   int particlesDrawn = 0;
   int widgetsDrawn = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <tuple>
 
 namespace engine::gl {
 namespace {
@@ -10,6 +12,31 @@ constexpr GLsizei kVertexStride = 8 * sizeof(float);
 constexpr GLsizei kInstanceStride = sizeof(Instance);
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// Whether each edge (vertices welded where they coincide) has a twin running
+// the other way. Edges of no length, at the poles of a sphere, do not count.
+bool Closed(const Mesh& mesh, const std::vector<std::uint32_t>& indices) {
+  if (indices.empty()) return false;
+  std::map<std::tuple<float, float, float>, std::uint32_t> welded;
+  std::vector<std::uint32_t> id(mesh.positions.size());
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    const Vec3 p = mesh.positions[i];
+    id[i] = welded.emplace(std::make_tuple(p.x, p.y, p.z), static_cast<std::uint32_t>(welded.size())).first->second;
+  }
+  std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t a = id[indices[t + k]], b = id[indices[t + (k + 1) % 3]];
+      if (a == b) continue;
+      ++edges[{a, b}];
+    }
+  }
+  for (const auto& [edge, count] : edges) {
+    auto twin = edges.find({edge.second, edge.first});
+    if (twin == edges.end() || twin->second != count) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -51,6 +78,7 @@ GlMesh GlMeshes::Upload(const Mesh& mesh) {
     indices.insert(indices.end(), {a, b, c});
   }
   gpu.indexCount = static_cast<GLsizei>(indices.size());
+  gpu.closed = Closed(mesh, indices);
 
   Vec3 lo, hi;
   mesh.Bounds(lo, hi);

@@ -29,6 +29,9 @@ struct GlMesh {
   // A sphere around the mesh in its own frame, for culling.
   Vec3 centre{0.f};
   float radius = 0.f;
+  // Every edge joins two triangles: the surface has an inside, and its back
+  // faces alone make its shadow.
+  bool closed = false;
 };
 
 class GlMeshes {

@@ -14,8 +14,9 @@ std::string Prefix(GlContextKind kind, GLenum stage) {
   return "#version 300 es\nprecision mediump float;\nprecision mediump sampler2DShadow;\n";
 }
 
-GLuint CompileStage(GlContextKind kind, std::string_view name, GLenum stage, std::string_view source) {
-  const std::string text = Prefix(kind, stage) + std::string(source);
+GLuint CompileStage(GlContextKind kind, std::string_view name, GLenum stage, std::string_view source,
+                    std::string_view defines) {
+  const std::string text = Prefix(kind, stage) + std::string(defines) + std::string(source);
   const GLuint shader = glCreateShader(stage);
   const char* src = text.c_str();
   glShaderSource(shader, 1, &src, nullptr);
@@ -34,11 +35,12 @@ GLuint CompileStage(GlContextKind kind, std::string_view name, GLenum stage, std
 
 }  // namespace
 
-GlProgram::GlProgram(GlContextKind kind, std::string_view name, std::string_view vertex, std::string_view fragment) {
-  const GLuint vs = CompileStage(kind, name, GL_VERTEX_SHADER, vertex);
+GlProgram::GlProgram(GlContextKind kind, std::string_view name, std::string_view vertex, std::string_view fragment,
+                     std::string_view defines) {
+  const GLuint vs = CompileStage(kind, name, GL_VERTEX_SHADER, vertex, defines);
   GLuint fs = 0;
   try {
-    fs = CompileStage(kind, name, GL_FRAGMENT_SHADER, fragment);
+    fs = CompileStage(kind, name, GL_FRAGMENT_SHADER, fragment, defines);
   } catch (...) {
     glDeleteShader(vs);
     throw;

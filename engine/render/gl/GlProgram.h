@@ -1,7 +1,8 @@
 #pragma once
 // A linked shader program. Shaders are written once, without a #version
-// line; Compile puts the context's prefix in front: "#version 300 es" and
-// default precisions for OpenGL ES, "#version 330 core" for desktop GL.
+// line; the context's prefix goes in front: "#version 300 es" and default
+// precisions for OpenGL ES, "#version 330 core" for desktop GL; then
+// `defines` ("#define LIGHTS 2\n..."), for the variants of one shader.
 #include <string_view>
 
 #include "engine/platform/Window.h"
@@ -14,7 +15,8 @@ class GlProgram {
 
  public:
   // Throws std::runtime_error with the program's name and the driver's log.
-  GlProgram(GlContextKind kind, std::string_view name, std::string_view vertex, std::string_view fragment);
+  GlProgram(GlContextKind kind, std::string_view name, std::string_view vertex, std::string_view fragment,
+            std::string_view defines = {});
   ~GlProgram();
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;

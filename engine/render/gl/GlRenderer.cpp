@@ -71,13 +71,19 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<Window> window) : engine_
   meshes_ = std::make_unique<GlMeshes>();
   scene_ = std::make_unique<GlScenePass>(window_->contextKind(), *meshes_, *textures_);
   ui_ = std::make_unique<GlUiPass>(window_->contextKind(), *textures_);
-  composite_ = std::make_unique<GlProgram>(window_->contextKind(), "composite", kCompositeVertex, kCompositeFragment);
-  compositeScene_ = composite_->Uniform("uScene");
-  compositePost_ = composite_->Uniform("uPost");
-  compositeResolution_ = composite_->Uniform("uResolution");
-  compositeSeed_ = composite_->Uniform("uSeed");
-  compositeVignette_ = composite_->Uniform("uVignette");
-  compositeGrain_ = composite_->Uniform("uGrain");
+  for (int exact = 0; exact < 2; ++exact) {
+    for (int post = 0; post < 2; ++post) {
+      CompositeProgram& c = composites_[exact][post];
+      c.program = std::make_unique<GlProgram>(window_->contextKind(), "composite", kCompositeVertex,
+                                              kCompositeFragment,
+                                              fmt::format("#define EXACT {}\n#define POST {}\n", exact, post));
+      c.scene = c.program->Uniform("uScene");
+      c.resolution = c.program->Uniform("uResolution");
+      c.seed = c.program->Uniform("uSeed");
+      c.vignette = c.program->Uniform("uVignette");
+      c.grain = c.program->Uniform("uGrain");
+    }
+  }
   glGenVertexArrays(1, &emptyArray_);
   target_ = std::make_unique<GlSceneTarget>();
   shadowMap_ = std::make_unique<GlShadowMap>();
@@ -89,7 +95,8 @@ GlRenderer::~GlRenderer() {
   shadowMap_.reset();
   target_.reset();
   glDeleteVertexArrays(1, &emptyArray_);
-  composite_.reset();
+  for (auto& row : composites_)
+    for (CompositeProgram& c : row) c.program.reset();
   ui_.reset();
   scene_.reset();
   meshes_.reset();
@@ -98,7 +105,7 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::ApplyQuality(const QualityLevel& level) {
   level_ = level;
-  targetFailed_ = false;
+  sceneBroken_ = false;
   ResizeTargets(window_->drawableSize());
 }
 
@@ -109,7 +116,7 @@ void GlRenderer::ApplyVSync(int count) {
 }
 
 void GlRenderer::ResizeTargets(PixelSize screen) {
-  if (targetFailed_) return;
+  if (sceneBroken_) return;
   const float scale = std::clamp(level_.renderScale, 0.25f, 2.f);
   const PixelSize size{std::clamp(static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)), 1,
                                   maxTextureSize_),
@@ -119,7 +126,7 @@ void GlRenderer::ResizeTargets(PixelSize screen) {
     target_->Resize(size);
     shadowMap_->Resize(std::min(level_.shadowMapResolution, maxTextureSize_));
   } catch (const std::exception& e) {
-    targetFailed_ = true;
+    sceneBroken_ = true;
     Log::Error(fmt::format("Drawing target: {}; the scene is not drawn", e.what()));
   }
 }
@@ -134,15 +141,21 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   stats_.shadowMapSize = shadowMap_->size();
   stats_.postProcessing = level_.postProcessing;
 
-  if (!targetFailed_) {
-    const GlScenePass::Shadow shadow = scene_->DrawShadow(frame, *shadowMap_, stats_);
-    scene_->DrawViews(frame, shadow, *shadowMap_, *target_, stats_);
+  if (!sceneBroken_) {
+    try {
+      const GlScenePass::Shadow shadow = scene_->DrawShadow(frame, *shadowMap_, stats_);
+      scene_->DrawViews(frame, shadow, *shadowMap_, *target_, stats_);
+    } catch (const std::exception& e) {
+      // A shader variant the driver refuses: the scene cannot be drawn.
+      sceneBroken_ = true;
+      Log::Error(fmt::format("The scene cannot be drawn: {}", e.what()));
+    }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screen.width, screen.height);
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT);
-  if (!targetFailed_) Composite(screen);
+  if (!sceneBroken_) Composite(screen);
   if (const auto* ui = engine_.Get<UiSystem>()) ui_->Draw(*ui, screen, stats_);
   if (captureRequested_) Capture(screen);
 
@@ -161,15 +174,15 @@ void GlRenderer::Composite(PixelSize screen) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  composite_->Use();
+  const CompositeProgram& c = composites_[target_->size() == screen ? 1 : 0][level_.postProcessing ? 1 : 0];
+  c.program->Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, target_->colour());
-  glUniform1i(compositeScene_, 0);
-  glUniform1i(compositePost_, level_.postProcessing ? 1 : 0);
-  glUniform2f(compositeResolution_, static_cast<float>(screen.width), static_cast<float>(screen.height));
-  glUniform1f(compositeSeed_, static_cast<float>(frames_ % 997));
-  glUniform1f(compositeVignette_, kVignette);
-  glUniform1f(compositeGrain_, kGrain);
+  glUniform1i(c.scene, 0);
+  glUniform2f(c.resolution, static_cast<float>(screen.width), static_cast<float>(screen.height));
+  glUniform1f(c.seed, static_cast<float>(frames_ % 997));
+  glUniform1f(c.vignette, kVignette);
+  glUniform1f(c.grain, kGrain);
   glBindVertexArray(emptyArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

@@ -7,6 +7,7 @@
 // has it, the UI on top at full resolution (GlUiPass), then the window is
 // presented. A quality level takes effect at once: ApplyQuality reallocates
 // the shadow map and the scene target.
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,9 +61,12 @@ class GlRenderer : public Renderer {
   std::unique_ptr<gl::GlMeshes> meshes_;
   std::unique_ptr<gl::GlScenePass> scene_;
   std::unique_ptr<gl::GlUiPass> ui_;
-  std::unique_ptr<gl::GlProgram> composite_;
-  int compositeScene_ = -1, compositePost_ = -1, compositeResolution_ = -1, compositeSeed_ = -1,
-      compositeVignette_ = -1, compositeGrain_ = -1;
+  // By whether the target has the window's size and whether the post pass is on.
+  struct CompositeProgram {
+    std::unique_ptr<gl::GlProgram> program;
+    int scene = -1, resolution = -1, seed = -1, vignette = -1, grain = -1;
+  };
+  CompositeProgram composites_[2][2];
   unsigned emptyArray_ = 0;
   std::unique_ptr<gl::GlSceneTarget> target_;
   std::unique_ptr<gl::GlShadowMap> shadowMap_;
@@ -70,7 +74,7 @@ class GlRenderer : public Renderer {
   gl::FrameStats stats_;
   bool captureRequested_ = false;
   std::optional<Screenshot> capture_;
-  bool targetFailed_ = false;
+  bool sceneBroken_ = false;
   int errorsLogged_ = 0;
 
   void ResizeTargets(PixelSize screen);

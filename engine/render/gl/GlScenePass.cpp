@@ -9,6 +9,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <fmt/format.h>
+
 #include "engine/render/gl/GlShaders.h"
 
 namespace engine::gl {
@@ -91,20 +93,12 @@ constexpr size_t kUnlitFloats = 9;  // position 3, uv 2, colour 4
 }  // namespace
 
 GlScenePass::GlScenePass(GlContextKind kind, GlMeshes& meshes, GlTextures& textures)
-    : meshes_(meshes), textures_(textures) {
-  lit_ = std::make_unique<GlProgram>(kind, "lit", kLitVertex, kLitFragment);
-  shadow_ = std::make_unique<GlProgram>(kind, "shadow", kShadowVertex, kShadowFragment);
-  unlit_ = std::make_unique<GlProgram>(kind, "unlit", kUnlitVertex, kUnlitFragment);
-  const GlProgram& l = *lit_;
-  litAt_ = {l.Uniform("uViewProjection"), l.Uniform("uShadowMatrix"), l.Uniform("uTexture"),
-            l.Uniform("uShadowMap"),      l.Uniform("uAmbient"),      l.Uniform("uCamera"),
-            l.Uniform("uLightCount"),     l.Uniform("uLightPosition"), l.Uniform("uLightDirection"),
-            l.Uniform("uLightColor"),     l.Uniform("uLightCone"),    l.Uniform("uShadowTaps"),
-            l.Uniform("uShadowTexel"),    l.Uniform("uFogColor"),     l.Uniform("uFog")};
-  const GlProgram& u = *unlit_;
-  unlitAt_ = {u.Uniform("uViewProjection"), u.Uniform("uTexture"),  u.Uniform("uDisc"), u.Uniform("uEmission"),
-              u.Uniform("uCamera"),         u.Uniform("uFogColor"), u.Uniform("uFog")};
-  shadowViewProjection_ = shadow_->Uniform("uViewProjection");
+    : kind_(kind), meshes_(meshes), textures_(textures) {
+  depth_ = std::make_unique<GlProgram>(kind, "depth", kShadowVertex, kShadowFragment);
+  depthViewProjection_ = depth_->Uniform("uViewProjection");
+  // The variants most scenes start with, so that their first frame does not wait.
+  LitVariant(1, 0, 0, false);
+  UnlitVariant(0);
 
   glGenTextures(1, &noShadow_);
   glBindTexture(GL_TEXTURE_2D, noShadow_);
@@ -131,6 +125,49 @@ GlScenePass::~GlScenePass() {
   glDeleteTextures(1, &noShadow_);
   glDeleteBuffers(1, &streamBuffer_);
   glDeleteVertexArrays(1, &streamArray_);
+}
+
+GlScenePass::Lit& GlScenePass::LitVariant(int lights, int shadowTaps, int fog, bool add) {
+  const auto key = std::make_tuple(lights, shadowTaps, fog, add);
+  auto it = lit_.find(key);
+  if (it != lit_.end()) return it->second;
+  const std::string defines = fmt::format("#define LIGHTS {}\n#define SHADOW_TAPS {}\n#define FOG {}\n#define ADD {}\n",
+                                          lights, shadowTaps, fog, add ? 1 : 0);
+  Lit v;
+  v.program = std::make_unique<GlProgram>(kind_, fmt::format("lit {}/{}/{}/{}", lights, shadowTaps, fog, add ? 1 : 0),
+                                          kLitVertex, kLitFragment, defines);
+  const GlProgram& l = *v.program;
+  v.viewProjection = l.Uniform("uViewProjection");
+  v.shadowMatrix = l.Uniform("uShadowMatrix");
+  v.texture = l.Uniform("uTexture");
+  v.shadowMap = l.Uniform("uShadowMap");
+  v.ambient = l.Uniform("uAmbient");
+  v.camera = l.Uniform("uCamera");
+  v.lightPosition = l.Uniform("uLightPosition");
+  v.lightDirection = l.Uniform("uLightDirection");
+  v.lightColor = l.Uniform("uLightColor");
+  v.lightCone = l.Uniform("uLightCone");
+  v.shadowTexel = l.Uniform("uShadowTexel");
+  v.fogColor = l.Uniform("uFogColor");
+  v.fog = l.Uniform("uFog");
+  return lit_.emplace(key, std::move(v)).first->second;
+}
+
+GlScenePass::Unlit& GlScenePass::UnlitVariant(int fog) {
+  auto it = unlit_.find(fog);
+  if (it != unlit_.end()) return it->second;
+  Unlit v;
+  v.program = std::make_unique<GlProgram>(kind_, fmt::format("unlit {}", fog), kUnlitVertex, kUnlitFragment,
+                                          fmt::format("#define FOG {}\n", fog));
+  const GlProgram& u = *v.program;
+  v.viewProjection = u.Uniform("uViewProjection");
+  v.texture = u.Uniform("uTexture");
+  v.disc = u.Uniform("uDisc");
+  v.emission = u.Uniform("uEmission");
+  v.camera = u.Uniform("uCamera");
+  v.fogColor = u.Uniform("uFogColor");
+  v.fog = u.Uniform("uFog");
+  return unlit_.emplace(fog, std::move(v)).first->second;
 }
 
 // ---------------------------------------------------------------- shadow
@@ -161,7 +198,11 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
     if (!SphereInside(frustum, s.centre, s.radius)) continue;
     items_.push_back({&mesh, 0, 0.f, &d});
   }
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+  // Closed meshes first: drawn with their front faces culled.
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    if (a.mesh->closed != b.mesh->closed) return a.mesh->closed;
+    return a.mesh < b.mesh;
+  });
   instances_.clear();
   batches_.clear();
   for (const Item& it : items_) {
@@ -178,21 +219,26 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
   glDepthMask(GL_TRUE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  // Both faces cast, so that a plane used as a wall does too; the offset
-  // keeps lit surfaces from shadowing themselves.
-  glDisable(GL_CULL_FACE);
+  // A closed mesh casts with its back faces, which halves the work and keeps
+  // its lit side from shadowing itself; an open one (a plane used as a wall)
+  // casts with both. The offset keeps surfaces off their own shadow.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glFrontFace(GL_CW);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.f, 4.f);
-  shadow_->Use();
-  glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  depth_->Use();
+  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   meshes_.UploadInstances(instances_);
   for (const Batch& b : batches_) {
+    if (!b.mesh->closed) glDisable(GL_CULL_FACE);
     meshes_.Bind(*b.mesh, b.first);
     glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.count));
     ++stats.drawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
 
@@ -215,10 +261,8 @@ void GlScenePass::DrawViews(const RenderFrame& frame, const Shadow& shadow, cons
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
-  const Vec3 firstEye = EyeOf(frame.views.front().view);
-  ChooseLights(frame, firstEye, shadow.drawn ? shadow.light : nullptr);
-  stats.lightsUsed = static_cast<int>(lights_.size());
   bool first = true;
+  const PixelSize size = target.size();
   for (const RenderFrame::View& view : frame.views) {
     // The first camera clears the screen; later ones draw over it, nearer.
     if (first) {
@@ -230,9 +274,7 @@ void GlScenePass::DrawViews(const RenderFrame& frame, const Shadow& shadow, cons
     first = false;
     const Mat4 viewProjection = view.projection * view.view;
     const Vec3 eye = EyeOf(view.view);
-    lit_->Use();
-    SetLights(frame, shadow, map, eye);
-    DrawMeshes(frame, view, viewProjection, eye, stats);
+    DrawMeshes(frame, view, viewProjection, eye, shadow, map, size, stats);
     DrawUnlit(frame, view, viewProjection, eye, stats);
     ++stats.views;
   }
@@ -241,10 +283,16 @@ void GlScenePass::DrawViews(const RenderFrame& frame, const Shadow& shadow, cons
   glDisable(GL_BLEND);
 }
 
-void GlScenePass::ChooseLights(const RenderFrame& frame, Vec3 eye, const RenderFrame::LightDraw* shadowed) {
+void GlScenePass::ChooseLights(const RenderFrame& frame, const Mat4& viewProjection, Vec3 eye,
+                               const RenderFrame::LightDraw* shadowed) {
+  const Planes frustum = FrustumOf(viewProjection);
   lights_.clear();
-  for (const RenderFrame::LightDraw& l : frame.lights)
-    if (l.intensity > 0.f && (l.type == LightType::Directional || l.range > 0.f)) lights_.push_back(&l);
+  for (const RenderFrame::LightDraw& l : frame.lights) {
+    if (l.intensity <= 0.f) continue;
+    // A light whose reach misses the view lights nothing in it.
+    if (l.type != LightType::Directional && (l.range <= 0.f || !SphereInside(frustum, l.position, l.range))) continue;
+    lights_.push_back(&l);
+  }
   // Directional lights first, then by how close the light's reach comes to
   // the camera; the shadowed spot is always among those kept.
   auto importance = [&](const RenderFrame::LightDraw* l) {
@@ -257,54 +305,131 @@ void GlScenePass::ChooseLights(const RenderFrame& frame, Vec3 eye, const RenderF
   if (lights_.size() > static_cast<size_t>(kMaxLights)) lights_.resize(kMaxLights);
 }
 
-void GlScenePass::SetLights(const RenderFrame& frame, const Shadow& shadow, const GlShadowMap& map, Vec3 eye) {
-  std::array<Vec4, kMaxLights> position{}, direction{}, colour{}, cone{};
-  const int count = static_cast<int>(lights_.size());
+namespace {
+
+// The part of the target a sphere covers, as a scissor rect; false when it
+// covers none of it. In view space (looking along +z) the sphere's extent
+// over depth bounds its projection; a sphere around the eye covers it all.
+bool ScreenRect(const RenderFrame::View& view, Vec3 centre, float radius, PixelSize target, int rect[4]) {
+  const Vec3 c = Vec3(view.view * Vec4(centre, 1.f));
+  Vec2 lo(-1.f), hi(1.f);
+  if (c.z - radius > 1e-3f) {
+    auto bound = [&](float edge, bool upper) {
+      // x / z is largest where x is and z is least (for a positive x), and so on.
+      const bool nearer = upper ? edge > 0.f : edge < 0.f;
+      return edge / (nearer ? c.z - radius : c.z + radius);
+    };
+    const Mat4& p = view.projection;
+    lo = {p[0][0] * bound(c.x - radius, false), p[1][1] * bound(c.y - radius, false)};
+    hi = {p[0][0] * bound(c.x + radius, true), p[1][1] * bound(c.y + radius, true)};
+    lo = glm::clamp(lo, Vec2(-1.f), Vec2(1.f));
+    hi = glm::clamp(hi, Vec2(-1.f), Vec2(1.f));
+  }
+  if (lo.x >= hi.x || lo.y >= hi.y) return false;
+  const float w = static_cast<float>(target.width), h = static_cast<float>(target.height);
+  const int x0 = static_cast<int>(std::floor((lo.x + 1.f) * 0.5f * w));
+  const int y0 = static_cast<int>(std::floor((lo.y + 1.f) * 0.5f * h));
+  const int x1 = static_cast<int>(std::ceil((hi.x + 1.f) * 0.5f * w));
+  const int y1 = static_cast<int>(std::ceil((hi.y + 1.f) * 0.5f * h));
+  rect[0] = x0;
+  rect[1] = y0;
+  rect[2] = x1 - x0;
+  rect[3] = y1 - y0;
+  return rect[2] > 0 && rect[3] > 0;
+}
+
+// A light that reaches more of the screen than this shades in the first
+// pass: an added pass over nearly all of it would cost more.
+constexpr float kBaseShare = 0.5f;
+
+}  // namespace
+
+void GlScenePass::SplitLights(const RenderFrame::View& view, const Shadow& shadow, PixelSize target) {
+  base_.clear();
+  added_.clear();
+  const float screen = static_cast<float>(target.width) * static_cast<float>(target.height);
+  for (const RenderFrame::LightDraw* l : lights_) {
+    Added a{l, {0, 0, target.width, target.height}, 0, 0};
+    const bool local = l->type != LightType::Directional && !(shadow.drawn && l == shadow.light);
+    if (local) {
+      if (!ScreenRect(view, l->position, l->range, target, a.scissor)) continue;
+      const float share = static_cast<float>(a.scissor[2]) * static_cast<float>(a.scissor[3]) / screen;
+      if (share <= kBaseShare) {
+        added_.push_back(a);
+        continue;
+      }
+    }
+    base_.push_back(l);
+  }
+  // With nothing in the first pass, the first added light may as well be.
+  if (base_.empty() && !added_.empty()) {
+    base_.push_back(added_.front().light);
+    added_.erase(added_.begin());
+  }
+}
+
+GlScenePass::Lit& GlScenePass::UseLit(const RenderFrame& frame, const std::vector<const RenderFrame::LightDraw*>& lights,
+                                      bool add, const Shadow& shadow, const GlShadowMap& map,
+                                      const Mat4& viewProjection, Vec3 eye) {
+  const bool shadowed = shadow.drawn && std::find(lights.begin(), lights.end(), shadow.light) != lights.end();
+  // Big maps have fine texels: four filtered taps keep their edges soft.
+  const int taps = !shadowed ? 0 : map.size() >= 2048 ? 4 : 1;
+  const int fog = static_cast<int>(FogOf(frame.environment.fog).x);
+  const int count = static_cast<int>(lights.size());
+  Lit& v = LitVariant(count, taps, fog, add);
+  v.program->Use();
+
+  std::array<Vec4, kMaxLights> position{}, direction{}, colour{};
+  std::array<Vec2, kMaxLights> cone{};
   for (int i = 0; i < count; ++i) {
-    const RenderFrame::LightDraw& l = *lights_[static_cast<size_t>(i)];
-    const float type = l.type == LightType::Directional ? 0.f : l.type == LightType::Point ? 1.f : 2.f;
+    const RenderFrame::LightDraw& l = *lights[static_cast<size_t>(i)];
     const Vec3 dir = glm::length(l.direction) > 0.f ? glm::normalize(l.direction) : kForward;
-    const float half = glm::radians(l.spotAngle * 0.5f);
-    position[i] = Vec4(l.position, type);
-    direction[i] = Vec4(dir, std::cos(half));
-    colour[i] = Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, l.range);
-    // The inner quarter of the cone's width fades to its edge.
-    cone[i] = Vec4(std::cos(half * 0.75f), shadow.drawn && &l == shadow.light ? 1.f : 0.f, 0.f, 0.f);
+    const bool directional = l.type == LightType::Directional;
+    position[i] = directional ? Vec4(-dir, 0.f) : Vec4(l.position, 1.f);
+    direction[i] = Vec4(dir, directional ? 0.f : 1.f / (l.range * l.range));
+    colour[i] = Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
+                     shadowed && &l == shadow.light ? 1.f : 0.f);
+    if (l.type == LightType::Spot) {
+      // Full in the inner three quarters of the cone's width, fading to its edge.
+      const float half = glm::radians(l.spotAngle * 0.5f);
+      const float outer = std::cos(half), inner = std::cos(half * 0.75f);
+      const float scale = 1.f / std::max(inner - outer, 1e-4f);
+      cone[i] = Vec2(scale, -outer * scale);
+    } else {
+      cone[i] = Vec2(0.f, 1.f);
+    }
   }
-  glUniform1i(litAt_.lightCount, count);
-  glUniform4fv(litAt_.lightPosition, kMaxLights, glm::value_ptr(position[0]));
-  glUniform4fv(litAt_.lightDirection, kMaxLights, glm::value_ptr(direction[0]));
-  glUniform4fv(litAt_.lightColor, kMaxLights, glm::value_ptr(colour[0]));
-  glUniform4fv(litAt_.lightCone, kMaxLights, glm::value_ptr(cone[0]));
-
+  if (count > 0) {
+    glUniform4fv(v.lightPosition, count, glm::value_ptr(position[0]));
+    glUniform4fv(v.lightDirection, count, glm::value_ptr(direction[0]));
+    glUniform4fv(v.lightColor, count, glm::value_ptr(colour[0]));
+    glUniform2fv(v.lightCone, count, glm::value_ptr(cone[0]));
+  }
   const Color& ambient = frame.environment.ambientLight;
-  glUniform3f(litAt_.ambient, ambient.r, ambient.g, ambient.b);
-  glUniform3f(litAt_.camera, eye.x, eye.y, eye.z);
-  const Fog& fog = frame.environment.fog;
-  const Vec4 f = FogOf(fog);
-  glUniform3f(litAt_.fogColor, fog.color.r, fog.color.g, fog.color.b);
-  glUniform4f(litAt_.fog, f.x, f.y, f.z, f.w);
-
-  glUniform1i(litAt_.texture, 0);
-  glUniform1i(litAt_.shadowMap, 1);
+  glUniform3f(v.ambient, ambient.r, ambient.g, ambient.b);
+  glUniform3f(v.camera, eye.x, eye.y, eye.z);
+  const Fog& fogSettings = frame.environment.fog;
+  const Vec4 f = FogOf(fogSettings);
+  glUniform3f(v.fogColor, fogSettings.color.r, fogSettings.color.g, fogSettings.color.b);
+  glUniform4f(v.fog, f.x, f.y, f.z, f.w);
+  glUniformMatrix4fv(v.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(v.texture, 0);
+  glUniform1i(v.shadowMap, 1);
   glActiveTexture(GL_TEXTURE1);
-  if (shadow.drawn) {
-    glBindTexture(GL_TEXTURE_2D, map.depth());
-    // Big maps have fine texels: four filtered taps keep their edges soft.
-    glUniform1i(litAt_.shadowTaps, map.size() >= 2048 ? 4 : 1);
-    glUniform2f(litAt_.shadowTexel, 1.f / static_cast<float>(map.size()), 1.f / static_cast<float>(map.size()));
-    glUniformMatrix4fv(litAt_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadow.matrix));
-  } else {
-    glBindTexture(GL_TEXTURE_2D, noShadow_);
-    glUniform1i(litAt_.shadowTaps, 0);
-    const Mat4 none(1.f);
-    glUniformMatrix4fv(litAt_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(none));
-  }
+  glBindTexture(GL_TEXTURE_2D, shadowed ? map.depth() : noShadow_);
   glActiveTexture(GL_TEXTURE0);
+  const Mat4 matrix = shadowed ? shadow.matrix : Mat4(1.f);
+  glUniformMatrix4fv(v.shadowMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
+  if (shadowed) {
+    const float texel = 1.f / static_cast<float>(map.size());
+    glUniform2f(v.shadowTexel, texel, texel);
+  }
+  return v;
 }
 
 void GlScenePass::DrawMeshes(const RenderFrame& frame, const RenderFrame::View& view, const Mat4& viewProjection,
-                             Vec3 eye, FrameStats& stats) {
+                             Vec3 eye, const Shadow& shadow, const GlShadowMap& map, PixelSize target,
+                             FrameStats& stats) {
   const Planes frustum = FrustumOf(viewProjection);
   items_.clear();
   size_t opaque = 0;
@@ -345,10 +470,30 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const RenderFrame::View& 
   }
   const size_t seeThroughFirst = instances_.size();
   for (size_t i = opaque; i < items_.size(); ++i) instances_.push_back(InstanceOf(*items_[i].draw));
+
+  // The lights, and for each added one the batches of what it reaches (the
+  // opaque items are in mesh and texture order, so runs make batches).
+  ChooseLights(frame, viewProjection, eye, shadow.drawn ? shadow.light : nullptr);
+  SplitLights(view, shadow, target);
+  addedBatches_.clear();
+  for (Added& a : added_) {
+    a.firstBatch = addedBatches_.size();
+    const Vec3 at = a.light->position;
+    for (size_t i = 0; i < opaque; ++i) {
+      const Item& it = items_[i];
+      const Sphere s = WorldSphere(*it.mesh, it.draw->world);
+      if (glm::distance(s.centre, at) > s.radius + a.light->range) continue;
+      Batch* last = addedBatches_.size() > a.firstBatch ? &addedBatches_.back() : nullptr;
+      if (!last || last->mesh != it.mesh || last->texture != it.texture)
+        addedBatches_.push_back({it.mesh, it.texture, instances_.size(), 0, 0.f});
+      instances_.push_back(InstanceOf(*it.draw));
+      ++addedBatches_.back().count;
+    }
+    a.batchCount = addedBatches_.size() - a.firstBatch;
+  }
   if (instances_.empty()) return;
   meshes_.UploadInstances(instances_);
 
-  glUniformMatrix4fv(litAt_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -357,26 +502,54 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const RenderFrame::View& 
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (const Batch& b : batches_) {
+  auto draw = [&](const Batch& b) {
     meshes_.Bind(*b.mesh, b.first);
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.count));
     ++stats.drawCalls;
+  };
+  // Depth first, so that the lit passes shade each pixel once: shading is
+  // what costs, and furniture stands in front of furniture.
+  if (!batches_.empty()) {
+    depth_->Use();
+    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const Batch& b : batches_) draw(b);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
   }
+  UseLit(frame, base_, false, shadow, map, viewProjection, eye);
+  for (const Batch& b : batches_) draw(b);
+  stats.lightsUsed = std::max(stats.lightsUsed, static_cast<int>(lights_.size()));
+
+  if (!added_.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+    glEnable(GL_SCISSOR_TEST);
+    for (const Added& a : added_) {
+      if (a.batchCount == 0) continue;
+      one_.assign(1, a.light);
+      UseLit(frame, one_, true, shadow, map, viewProjection, eye);
+      glScissor(a.scissor[0], a.scissor[1], a.scissor[2], a.scissor[3]);
+      for (size_t i = a.firstBatch; i < a.firstBatch + a.batchCount; ++i) draw(addedBatches_[i]);
+      ++stats.addedLightPasses;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+  }
+
   if (opaque < items_.size()) {
+    // See-through meshes are few: all lights at once.
+    UseLit(frame, lights_, false, shadow, map, viewProjection, eye);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (size_t i = opaque; i < items_.size(); ++i) {
-      meshes_.Bind(*items_[i].mesh, seeThroughFirst + (i - opaque));
-      glBindTexture(GL_TEXTURE_2D, items_[i].texture);
-      glDrawElementsInstanced(GL_TRIANGLES, items_[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
-      ++stats.drawCalls;
-    }
-    glDepthMask(GL_TRUE);
+    for (size_t i = opaque; i < items_.size(); ++i)
+      draw({items_[i].mesh, items_[i].texture, seeThroughFirst + (i - opaque), 1, 0.f});
     glDisable(GL_BLEND);
   }
+  glDepthMask(GL_TRUE);
   stats.meshesDrawn += static_cast<int>(items_.size());
 }
 
@@ -480,14 +653,15 @@ void GlScenePass::DrawUnlit(const RenderFrame& frame, const RenderFrame::View& v
   glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream_.size() * sizeof(float)), stream_.data(),
                GL_STREAM_DRAW);
-  unlit_->Use();
-  glUniformMatrix4fv(unlitAt_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1i(unlitAt_.texture, 0);
-  glUniform3f(unlitAt_.camera, eye.x, eye.y, eye.z);
   const Fog& fog = frame.environment.fog;
   const Vec4 f = FogOf(fog);
-  glUniform3f(unlitAt_.fogColor, fog.color.r, fog.color.g, fog.color.b);
-  glUniform4f(unlitAt_.fog, f.x, f.y, f.z, f.w);
+  Unlit& u = UnlitVariant(static_cast<int>(f.x));
+  u.program->Use();
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(u.texture, 0);
+  glUniform3f(u.camera, eye.x, eye.y, eye.z);
+  glUniform3f(u.fogColor, fog.color.r, fog.color.g, fog.color.b);
+  glUniform4f(u.fog, f.x, f.y, f.z, f.w);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -495,8 +669,8 @@ void GlScenePass::DrawUnlit(const RenderFrame& frame, const RenderFrame::View& v
   glDepthMask(GL_FALSE);
   for (const UnlitRun& r : runs_) {
     glBindTexture(GL_TEXTURE_2D, r.texture);
-    glUniform1i(unlitAt_.disc, r.disc ? 1 : 0);
-    glUniform3f(unlitAt_.emission, r.emission.x, r.emission.y, r.emission.z);
+    glUniform1i(u.disc, r.disc ? 1 : 0);
+    glUniform3f(u.emission, r.emission.x, r.emission.y, r.emission.z);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
     ++stats.drawCalls;
   }

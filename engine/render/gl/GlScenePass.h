@@ -5,8 +5,14 @@
 // meshes in instanced batches, nearest first; see-through meshes farthest
 // first; lines as camera-facing bands; particles as camera-facing
 // billboards. Shading is forward: ambient light plus up to kMaxLights
-// directional, point and spot lights (the ones that matter most to the first
-// camera), the shadow of the one spot light, emission, then fog.
+// directional, point and spot lights that reach the view (the ones nearest
+// it when there are more), the shadow of the one spot light, emission, then
+// fog. Directional lights, the shadowed torch and lights that reach most of
+// the screen shade in one pass; every other light is added afterwards over
+// its own part of the screen and only on what it reaches, so that a small
+// lamp costs only the pixels it lights.
+#include <map>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -54,6 +60,12 @@ class GlScenePass {
     size_t count;
     float distance;
   };
+  struct Added {
+    const RenderFrame::LightDraw* light;
+    int scissor[4];  // x, y, width, height in target pixels
+    size_t firstBatch;
+    size_t batchCount;
+  };
   struct UnlitRun {
     GLuint texture;
     bool disc;
@@ -61,22 +73,25 @@ class GlScenePass {
     size_t first;  // vertices
     size_t count;
   };
+  // One variant of the lit program, with its uniforms.
   struct Lit {
-    GLint viewProjection, shadowMatrix, texture, shadowMap, ambient, camera, lightCount, lightPosition,
-        lightDirection, lightColor, lightCone, shadowTaps, shadowTexel, fogColor, fog;
+    std::unique_ptr<GlProgram> program;
+    GLint viewProjection, shadowMatrix, texture, shadowMap, ambient, camera, lightPosition, lightDirection,
+        lightColor, lightCone, shadowTexel, fogColor, fog;
   };
   struct Unlit {
+    std::unique_ptr<GlProgram> program;
     GLint viewProjection, texture, disc, emission, camera, fogColor, fog;
   };
 
+  GlContextKind kind_;
   GlMeshes& meshes_;
   GlTextures& textures_;
-  std::unique_ptr<GlProgram> lit_;
-  std::unique_ptr<GlProgram> shadow_;
-  std::unique_ptr<GlProgram> unlit_;
-  Lit litAt_{};
-  Unlit unlitAt_{};
-  GLint shadowViewProjection_ = -1;
+  // Made when first needed, by (lights, shadow taps, fog, added pass).
+  std::map<std::tuple<int, int, int, bool>, Lit> lit_;
+  std::map<int, Unlit> unlit_;
+  std::unique_ptr<GlProgram> depth_;
+  GLint depthViewProjection_ = -1;
   GLuint noShadow_ = 0;  // a depth texture for the shadow sampler when there is no map
   GLuint streamArray_ = 0;
   GLuint streamBuffer_ = 0;
@@ -87,11 +102,24 @@ class GlScenePass {
   std::vector<float> stream_;
   std::vector<UnlitRun> runs_;
   std::vector<const RenderFrame::LightDraw*> lights_;
+  std::vector<const RenderFrame::LightDraw*> base_;
+  std::vector<const RenderFrame::LightDraw*> one_;
+  std::vector<Added> added_;
+  std::vector<Batch> addedBatches_;
 
-  void ChooseLights(const RenderFrame& frame, Vec3 eye, const RenderFrame::LightDraw* shadowed);
-  void SetLights(const RenderFrame& frame, const Shadow& shadow, const GlShadowMap& map, Vec3 eye);
+  Lit& LitVariant(int lights, int shadowTaps, int fog, bool add);
+  Unlit& UnlitVariant(int fog);
+  // The lights that reach the view, most important first, at most kMaxLights.
+  void ChooseLights(const RenderFrame& frame, const Mat4& viewProjection, Vec3 eye,
+                    const RenderFrame::LightDraw* shadowed);
+  // Splits lights_ into base_ and added_ (without their batches yet).
+  void SplitLights(const RenderFrame::View& view, const Shadow& shadow, PixelSize target);
+  // Binds the variant for `lights` and sets its uniforms; `add`: the pass
+  // of an added light, which brings only that light's share.
+  Lit& UseLit(const RenderFrame& frame, const std::vector<const RenderFrame::LightDraw*>& lights, bool add,
+              const Shadow& shadow, const GlShadowMap& map, const Mat4& viewProjection, Vec3 eye);
   void DrawMeshes(const RenderFrame& frame, const RenderFrame::View& view, const Mat4& viewProjection, Vec3 eye,
-                  FrameStats& stats);
+                  const Shadow& shadow, const GlShadowMap& map, PixelSize target, FrameStats& stats);
   void DrawUnlit(const RenderFrame& frame, const RenderFrame::View& view, const Mat4& viewProjection, Vec3 eye,
                  FrameStats& stats);
   void AppendLine(const RenderFrame::LineDraw& line, Vec3 eye);

@@ -20,6 +20,8 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
 out highp vec4 vShadow;
+// The depth pre-pass computes the same positions; they must match exactly.
+invariant gl_Position;
 void main() {
   mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
   vec4 p = world * vec4(aPosition, 1.0);
@@ -36,21 +38,34 @@ void main() {
 }
 )";
 
+// Variants: LIGHTS (0..8), SHADOW_TAPS (0, 1, 4), FOG (0 none, 1 linear,
+// 2 exponential, 3 exponential squared), ADD (1: a pass that adds one more
+// light's share to what is drawn). Fixed counts let the compiler
+// unroll the light loop; the light terms have no branches, which software
+// rasterisers and phone GPUs alike run faster.
 const char* const kLitFragment = R"(
-const int kMaxLights = 8;
 uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
 uniform vec3 uAmbient;
 uniform highp vec3 uCamera;
-uniform int uLightCount;
-uniform highp vec4 uLightPosition[kMaxLights];  // w: 0 directional, 1 point, 2 spot
-uniform vec4 uLightDirection[kMaxLights];       // where it shines; w: cos of the cone's edge
-uniform vec4 uLightColor[kMaxLights];           // colour times intensity; w: range
-uniform vec4 uLightCone[kMaxLights];            // x: cos where the cone is full; y: 1 for the shadowed light
-uniform int uShadowTaps;                        // 0: no shadow map
+#if LIGHTS > 0
+// xyz: position, or for a directional light the way towards it; w: 1, or
+// 0 for a directional light.
+uniform highp vec4 uLightPosition[LIGHTS];
+// xyz: where it shines; w: 1 / range^2 (0: no fall-off).
+uniform vec4 uLightDirection[LIGHTS];
+// rgb: colour times intensity; w: 1 for the light with the shadow map.
+uniform vec4 uLightColor[LIGHTS];
+// Scale and offset from the cosine to the cone's smooth edge (0, 1: no cone).
+uniform vec2 uLightCone[LIGHTS];
+#endif
+#if SHADOW_TAPS > 0
+uniform sampler2DShadow uShadowMap;
 uniform highp vec2 uShadowTexel;
+#endif
+#if FOG > 0
 uniform vec3 uFogColor;
-uniform highp vec4 uFog;                        // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+uniform highp vec4 uFog;  // unused, density, start, end
+#endif
 in highp vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -59,58 +74,75 @@ in vec3 vEmission;
 in highp vec4 vShadow;
 out vec4 fragColor;
 
+#if SHADOW_TAPS > 0
 float Shadow() {
-  if (vShadow.w <= 0.0) return 1.0;
   highp vec3 p = vShadow.xyz / vShadow.w;
-  if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-  if (uShadowTaps == 1) return texture(uShadowMap, p);
+  // Outside the map (or behind the light) nothing is shadowed.
+  float inside = step(0.0, vShadow.w) * step(p.z, 1.0) * step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) *
+                 step(p.y, 1.0);
+#if SHADOW_TAPS == 1
+  float lit = texture(uShadowMap, p);
+#else
   highp vec2 d = uShadowTexel * 0.75;
-  return 0.25 * (texture(uShadowMap, vec3(p.x - d.x, p.y - d.y, p.z)) +
-                 texture(uShadowMap, vec3(p.x + d.x, p.y - d.y, p.z)) +
-                 texture(uShadowMap, vec3(p.x - d.x, p.y + d.y, p.z)) +
-                 texture(uShadowMap, vec3(p.x + d.x, p.y + d.y, p.z)));
+  float lit = 0.25 * (texture(uShadowMap, vec3(p.x - d.x, p.y - d.y, p.z)) +
+                      texture(uShadowMap, vec3(p.x + d.x, p.y - d.y, p.z)) +
+                      texture(uShadowMap, vec3(p.x - d.x, p.y + d.y, p.z)) +
+                      texture(uShadowMap, vec3(p.x + d.x, p.y + d.y, p.z)));
+#endif
+  return mix(1.0, lit, inside);
 }
-
-float FogFactor(highp float distance) {
-  int mode = int(uFog.x + 0.5);
-  if (mode == 1) return clamp((uFog.w - distance) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
-  if (mode == 2) return exp(-uFog.y * distance);
-  if (mode == 3) {
-    highp float k = uFog.y * distance;
-    return exp(-k * k);
-  }
-  return 1.0;
-}
+#endif
 
 void main() {
   vec4 albedo = texture(uTexture, vUv) * vColor;
   vec3 n = normalize(vNormal);
-  float shadow = uShadowTaps > 0 ? Shadow() : 1.0;
+#if ADD
+  vec3 light = vec3(0.0);
+#else
   vec3 light = uAmbient;
-  for (int i = 0; i < kMaxLights; ++i) {
-    if (i >= uLightCount) break;
-    highp vec4 lp = uLightPosition[i];
-    vec3 l;
-    float fade = 1.0;
-    if (lp.w < 0.5) {
-      l = -uLightDirection[i].xyz;
-    } else {
-      highp vec3 to = lp.xyz - vWorld;
-      highp float d = length(to);
-      l = to / max(d, 1e-4);
-      float f = d / max(uLightColor[i].w, 1e-4);
-      // Near the light it falls as the square; at its range it is gone.
-      float window = clamp(1.0 - f * f * f * f, 0.0, 1.0);
-      fade = window * window / (1.0 + 25.0 * f * f);
-      if (lp.w > 1.5) {
-        fade *= smoothstep(uLightDirection[i].w, uLightCone[i].x, dot(-l, uLightDirection[i].xyz));
-        if (uLightCone[i].y > 0.5) fade *= shadow;
-      }
-    }
+#endif
+#if SHADOW_TAPS > 0
+  float shadow = Shadow();
+#endif
+#if LIGHTS > 0
+  for (int i = 0; i < LIGHTS; ++i) {
+    highp vec3 to = uLightPosition[i].xyz - vWorld * uLightPosition[i].w;
+    highp float d2 = max(dot(to, to), 1e-8);
+    vec3 l = to * inversesqrt(d2);
+    // Near the light it falls as the square; at its range it is gone.
+    float f2 = d2 * uLightDirection[i].w;
+    float window = clamp(1.0 - f2 * f2, 0.0, 1.0);
+    float fade = window * window / (1.0 + 25.0 * f2);
+    float cone = clamp(dot(-l, uLightDirection[i].xyz) * uLightCone[i].x + uLightCone[i].y, 0.0, 1.0);
+    fade *= cone * cone * (3.0 - 2.0 * cone);
+#if SHADOW_TAPS > 0
+    fade *= mix(1.0, shadow, uLightColor[i].w);
+#endif
     light += uLightColor[i].rgb * (fade * max(dot(n, l), 0.0));
   }
+#endif
+#if ADD
+  vec3 colour = albedo.rgb * light;
+#else
   vec3 colour = albedo.rgb * light + vEmission;
-  colour = mix(uFogColor, colour, FogFactor(distance(vWorld, uCamera)));
+#endif
+#if FOG > 0
+  highp float distance = length(vWorld - uCamera);
+#if FOG == 1
+  float f = clamp((uFog.w - distance) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
+#elif FOG == 2
+  float f = exp(-uFog.y * distance);
+#else
+  highp float k = uFog.y * distance;
+  float f = exp(-k * k);
+#endif
+#if ADD
+  // Fog hides an added light's share as it hides the rest.
+  colour *= f;
+#else
+  colour = mix(uFogColor, colour, f);
+#endif
+#endif
   fragColor = vec4(colour, albedo.a);
 }
 )";
@@ -122,8 +154,10 @@ layout(location = 4) in vec4 aWorld1;
 layout(location = 5) in vec4 aWorld2;
 layout(location = 6) in vec4 aWorld3;
 uniform mat4 uViewProjection;
+invariant gl_Position;
 void main() {
-  gl_Position = uViewProjection * (mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0));
+  vec4 p = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * p;
 }
 )";
 
@@ -147,33 +181,37 @@ void main() {
 }
 )";
 
+// Variants: FOG as for the lit program.
 const char* const kUnlitFragment = R"(
 uniform sampler2D uTexture;
 uniform int uDisc;  // 1: a soft round spot (particles without a texture)
 uniform vec3 uEmission;
 uniform highp vec3 uCamera;
+#if FOG > 0
 uniform vec3 uFogColor;
 uniform highp vec4 uFog;
+#endif
 in highp vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 
-float FogFactor(highp float distance) {
-  int mode = int(uFog.x + 0.5);
-  if (mode == 1) return clamp((uFog.w - distance) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
-  if (mode == 2) return exp(-uFog.y * distance);
-  if (mode == 3) {
-    highp float k = uFog.y * distance;
-    return exp(-k * k);
-  }
-  return 1.0;
-}
-
 void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
   if (uDisc == 1) c.a *= 1.0 - smoothstep(0.4, 1.0, length(vUv * 2.0 - 1.0));
-  vec3 colour = mix(uFogColor, c.rgb + uEmission, FogFactor(distance(vWorld, uCamera)));
+  vec3 colour = c.rgb + uEmission;
+#if FOG > 0
+  highp float distance = length(vWorld - uCamera);
+#if FOG == 1
+  float f = clamp((uFog.w - distance) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
+#elif FOG == 2
+  float f = exp(-uFog.y * distance);
+#else
+  highp float k = uFog.y * distance;
+  float f = exp(-k * k);
+#endif
+  colour = mix(uFogColor, colour, f);
+#endif
   fragColor = vec4(colour, c.a);
 }
 )";
@@ -188,9 +226,10 @@ void main() {
 }
 )";
 
+// Variants: EXACT (the target has the window's size: one texel a pixel),
+// POST (vignette and grain).
 const char* const kCompositeFragment = R"(
 uniform sampler2D uScene;
-uniform int uPost;
 uniform highp vec2 uResolution;
 uniform highp float uSeed;
 uniform float uVignette;
@@ -198,6 +237,7 @@ uniform float uGrain;
 in vec2 vUv;
 out vec4 fragColor;
 
+// Noise from the pixel and the frame, without sin(): steady on every GPU.
 highp float Hash(highp vec2 p) {
   highp vec3 q = fract(vec3(p.xyx) * 0.1031);
   q += dot(q, q.yzx + 33.33);
@@ -205,16 +245,20 @@ highp float Hash(highp vec2 p) {
 }
 
 void main() {
+#if EXACT
+  vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
+#else
   vec3 c = texture(uScene, vUv).rgb;
-  if (uPost == 1) {
-    // Darker towards the corners, like a torch-lit lens.
-    float r = length((vUv - 0.5) * vec2(1.0, 0.8)) * 1.6;
-    c *= 1.0 - uVignette * smoothstep(0.35, 1.0, r);
-    // Grain changes every frame; it shows most in the dark.
-    float g = Hash(floor(vUv * uResolution) + vec2(uSeed * 17.0, uSeed * 29.0)) - 0.5;
-    float luma = dot(c, vec3(0.299, 0.587, 0.114));
-    c += g * uGrain * (1.0 - 0.5 * luma);
-  }
+#endif
+#if POST
+  // Darker towards the corners, like a torch-lit lens; in the square of the
+  // distance from the middle, which costs no root.
+  vec2 q = (vUv - 0.5) * vec2(1.6, 1.28);
+  c *= 1.0 - uVignette * clamp((dot(q, q) - 0.12) * 1.3, 0.0, 1.0);
+  // Grain changes every frame; it shows most in the dark.
+  float g = Hash(floor(gl_FragCoord.xy) + vec2(uSeed * 17.0, uSeed * 29.0)) - 0.5;
+  c += g * uGrain * (1.0 - 0.5 * c.g);
+#endif
   fragColor = vec4(c, 1.0);
 }
 )";

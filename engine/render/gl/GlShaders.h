@@ -5,17 +5,21 @@
 namespace engine::gl {
 
 // Lit meshes: per vertex 0 position, 1 normal, 2 uv; per instance 3..6 the
-// world matrix's columns, 7 colour, 8 emission.
+// world matrix's columns, 7 colour, 8 emission. Variants by LIGHTS (up to
+// kMaxLights), SHADOW_TAPS (0, 1, 4) and FOG (0 none, 1 linear,
+// 2 exponential, 3 exponential squared).
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
-// Depth only, from the spot light that casts the torch's shadow.
+// Depth only: the torch's shadow map, and the depth pre-pass of a view.
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
-// Lines and particles: 0 world position, 1 uv, 2 colour; fogged, not lit.
+// Lines and particles: 0 world position, 1 uv, 2 colour; fogged (FOG as
+// above), not lit.
 extern const char* const kUnlitVertex;
 extern const char* const kUnlitFragment;
 // The scene target onto the window, with vignette and film grain when the
-// quality level has the post pass.
+// quality level has the post pass. Variants by EXACT (target and window of
+// one size) and POST.
 extern const char* const kCompositeVertex;
 extern const char* const kCompositeFragment;
 // UI quads: 0 position in pixels (origin top left), 1 uv, 2 colour.

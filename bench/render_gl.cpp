@@ -1,0 +1,206 @@
+// Frame time of the GL renderer: a 300-object test room lit by the torch,
+// 1280 x 720, at quality levels 0 and 3. Each iteration is one whole frame
+// (engine and renderer) waited out to the end of its GPU work; the p50 and
+// p99 of 600 such frames are reported as counters. Without a display it
+// runs on the offscreen video driver (Mesa llvmpipe), two rasteriser threads:
+//   build/bench/bench_render_gl
+// SDL_VIDEODRIVER, LP_NUM_THREADS and HUSHABY_GL from the environment win.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Random.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+
+engine::SceneObject& Solid(engine::Scene& scene, const char* name, engine::PrimitiveShape shape, Vec3 at, Vec3 size,
+                           engine::Color colour) {
+  auto& o = scene.CreateObject(name);
+  o.transform().SetLocalPosition(at);
+  o.transform().SetLocalScale(size);
+  auto& r = o.AddComponent<engine::MeshRenderer>();
+  r.shape = shape;
+  r.color = colour;
+  return o;
+}
+
+engine::SceneObject& Widget(engine::SceneObject& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 offset) {
+  auto& o = parent.CreateChild(name);
+  auto& l = o.AddComponent<engine::RectLayout>();
+  l.anchorMin = l.anchorMax = l.pivot = anchor;
+  l.size = size;
+  l.offset = offset;
+  return o;
+}
+
+// A 24 x 24 m room with walls and a ceiling, 294 pieces of furniture on a
+// grid, the player's torch with its shadow, four lamps, a mist, the guide
+// line and the in-play HUD: 300 mesh renderers in all.
+void BuildRoom(engine::Engine& e) {
+  auto& scene = e.scenes().active();
+  engine::Random random(7);
+  const engine::Color wall{0.45f, 0.43f, 0.4f, 1.f};
+  // Nothing lies under the floor for it to shadow.
+  Solid(scene, "Floor", engine::PrimitiveShape::Plane, {0, 0, 0}, {24, 1, 24}, {0.4f, 0.35f, 0.3f, 1.f})
+      .GetComponent<engine::MeshRenderer>()
+      ->castShadows = false;
+  Solid(scene, "Ceiling", engine::PrimitiveShape::Box, {0, 3.05f, 0}, {24, 0.1f, 24}, wall);
+  Solid(scene, "North", engine::PrimitiveShape::Box, {0, 1.5f, 12}, {24, 3, 0.2f}, wall);
+  Solid(scene, "South", engine::PrimitiveShape::Box, {0, 1.5f, -12}, {24, 3, 0.2f}, wall);
+  Solid(scene, "East", engine::PrimitiveShape::Box, {12, 1.5f, 0}, {0.2f, 3, 24}, wall);
+  Solid(scene, "West", engine::PrimitiveShape::Box, {-12, 1.5f, 0}, {0.2f, 3, 24}, wall);
+  const engine::PrimitiveShape shapes[] = {engine::PrimitiveShape::Box, engine::PrimitiveShape::Box,
+                                           engine::PrimitiveShape::Cylinder, engine::PrimitiveShape::Sphere};
+  for (int i = 0; i < 294; ++i) {
+    const float x = -10.5f + 1.5f * static_cast<float>(i % 15);
+    const float z = -10.5f + 1.1f * static_cast<float>(i / 15);
+    const Vec3 size{random.Range(0.3f, 0.9f), random.Range(0.3f, 1.6f), random.Range(0.3f, 0.9f)};
+    const engine::Color c{random.Range(0.3f, 0.9f), random.Range(0.3f, 0.8f), random.Range(0.2f, 0.7f), 1.f};
+    auto& piece = Solid(scene, "Furniture", shapes[i % 4], {x, size.y * 0.5f, z}, size, c);
+    piece.transform().SetLocalEulerAngles({0, random.Range(0.f, 90.f), 0});
+  }
+
+  auto& player = scene.CreateObject("Player");
+  player.transform().SetLocalPosition({0, 1.6f, -11});
+  auto& eye = player.CreateChild("Camera");
+  eye.SetTag("MainCamera");
+  auto& camera = eye.AddComponent<engine::Camera>();
+  camera.fieldOfView = 65.f;
+  camera.nearClipPlane = 0.05f;
+  camera.farClipPlane = 60.f;
+  auto& torchObject = eye.CreateChild("Torch");
+  torchObject.transform().SetLocalPosition({0.25f, -0.2f, 0.1f});
+  auto& torch = torchObject.AddComponent<engine::Light>();
+  torch.lightType = engine::LightType::Spot;
+  torch.color = {1.f, 0.9f, 0.75f, 1.f};
+  torch.intensity = 5.f;
+  torch.range = 20.f;
+  torch.spotAngle = 50.f;
+  torch.shadows = true;
+  for (int i = 0; i < 4; ++i) {
+    auto& lamp = scene.CreateObject("Lamp");
+    lamp.transform().SetLocalPosition({i < 2 ? -8.f : 8.f, 2.5f, i % 2 ? 8.f : -4.f});
+    auto& l = lamp.AddComponent<engine::Light>();
+    l.color = {0.4f, 0.6f, 1.f, 1.f};
+    l.intensity = 1.2f;
+    l.range = 6.f;
+  }
+  engine::RenderSettings::SetAmbientLight({0.04f, 0.04f, 0.06f, 1.f});
+  engine::Fog fog;
+  fog.enabled = true;
+  fog.color = {0.01f, 0.01f, 0.02f, 1.f};
+  fog.density = 0.05f;
+  engine::RenderSettings::SetFog(fog);
+
+  auto& mist = scene.CreateObject("Mist");
+  mist.transform().SetLocalPosition({0, 0.2f, -4});
+  auto& emitter = mist.AddComponent<engine::ParticleEmitter>();
+  emitter.rate = 60.f;
+  emitter.lifetime = 3.f;
+  emitter.size = 0.5f;
+  emitter.endSize = 1.2f;
+  emitter.color = {0.6f, 0.7f, 0.9f, 0.2f};
+  emitter.spread = 60.f;
+  auto& guide = scene.CreateObject("Guide").AddComponent<engine::LineRenderer>();
+  guide.width = 0.08f;
+  guide.color = {1.f, 0.8f, 0.3f, 0.9f};
+  guide.SetPositions({{0, 0.02f, -10}, {0, 0.02f, -6}, {3, 0.02f, -3}, {3, 0.02f, 4}, {-2, 0.02f, 8}});
+
+  auto& hud = scene.CreateObject("Hud");
+  hud.AddComponent<engine::Canvas>();
+  auto& task = Widget(hud, "Task", {0.5f, 0.f}, {1000, 60}, {0, 20}).AddComponent<engine::Text>();
+  task.text = "Settle baby on diaper changing desk.";
+  task.fontSize = 40.f;
+  task.alignment = engine::TextAlignment::Top;
+  auto& pad = Widget(hud, "Joystick", {0.f, 1.f}, {260, 260}, {40, -40});
+  pad.AddComponent<engine::Image>().color = {1, 1, 1, 0.3f};
+  Widget(pad, "Thumb", {0.5f, 0.5f}, {110, 110}, {0, 0}).AddComponent<engine::Image>().color = {1, 1, 1, 0.6f};
+  const char* buttons[] = {"Action", "Stealth", "Pause"};
+  for (int i = 0; i < 3; ++i) {
+    auto& b = Widget(hud, buttons[i], {1.f, 1.f}, {150, 150}, {-40.f - 180.f * static_cast<float>(i), -40});
+    b.AddComponent<engine::Image>().color = {1, 1, 1, 0.5f};
+    b.AddComponent<engine::Button>().pressAction = buttons[i];
+    auto& label = Widget(b, "Label", {0.5f, 0.5f}, {150, 40}, {0, 0}).AddComponent<engine::Text>();
+    label.text = buttons[i];
+    label.fontSize = 28.f;
+    label.alignment = engine::TextAlignment::Centre;
+  }
+}
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+
+void BM_TorchRoom(benchmark::State& state) {
+  engine::EngineOptions options;
+  options.headless = false;
+  engine::Engine e(options);
+  auto* gl = dynamic_cast<engine::GlRenderer*>(&e.Get<engine::RenderSystem>()->renderer());
+  if (!gl) {
+    state.SkipWithError("no GL renderer: no window or context under this video driver");
+    return;
+  }
+  BuildRoom(e);
+  engine::QualitySettings::SetLevel(static_cast<int>(state.range(0)), true);
+  auto& player = e.scenes().active().Find("Player")->transform();
+  // The player looks about the room; the view and what it culls change.
+  float yaw = 0.f;
+  auto step = [&] {
+    yaw += 0.3f;
+    player.SetLocalEulerAngles({0, 25.f * std::sin(yaw * 0.05f), 0});
+    e.Frame(1.0 / 60.0);
+    gl->Finish();
+  };
+  for (int i = 0; i < 60; ++i) step();  // shaders, buffers and the mist settle
+
+  std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(state.max_iterations));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["p50_ms"] = Percentile(ms, 0.50);
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+  state.counters["meshes"] = gl->stats().meshesDrawn;
+  state.counters["draws"] = gl->stats().drawCalls;
+  state.SetLabel(gl->description());
+}
+BENCHMARK(BM_TorchRoom)->Arg(0)->Arg(3)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("LP_NUM_THREADS", "2", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
