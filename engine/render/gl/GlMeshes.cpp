@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlMeshes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <map>
 #include <tuple>
@@ -21,6 +22,7 @@ bool Closed(const Mesh& mesh, const std::vector<std::uint32_t>& indices) {
   std::vector<std::uint32_t> id(mesh.positions.size());
   for (size_t i = 0; i < mesh.positions.size(); ++i) {
     const Vec3 p = mesh.positions[i];
+    if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) return false;
     id[i] = welded.emplace(std::make_tuple(p.x, p.y, p.z), static_cast<std::uint32_t>(welded.size())).first->second;
   }
   std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;

@@ -8,10 +8,13 @@
 namespace engine::gl {
 namespace {
 
+// Fragment shaders default to highp, which every ES 3.0 device has: world
+// positions and fog distances need it, and Mesa's software rasteriser runs
+// mediump slower (it converts to and fro).
 std::string Prefix(GlContextKind kind, GLenum stage) {
   if (kind == GlContextKind::Core33) return "#version 330 core\n";
   if (stage == GL_VERTEX_SHADER) return "#version 300 es\n";
-  return "#version 300 es\nprecision mediump float;\nprecision mediump sampler2DShadow;\n";
+  return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
 }
 
 GLuint CompileStage(GlContextKind kind, std::string_view name, GLenum stage, std::string_view source,

@@ -97,7 +97,7 @@ GlScenePass::GlScenePass(GlContextKind kind, GlMeshes& meshes, GlTextures& textu
   depth_ = std::make_unique<GlProgram>(kind, "depth", kShadowVertex, kShadowFragment);
   depthViewProjection_ = depth_->Uniform("uViewProjection");
   // The variants most scenes start with, so that their first frame does not wait.
-  LitVariant(1, 0, 0, false);
+  LitVariant(1, false, 0, false);
   UnlitVariant(0);
 
   glGenTextures(1, &noShadow_);
@@ -127,15 +127,15 @@ GlScenePass::~GlScenePass() {
   glDeleteVertexArrays(1, &streamArray_);
 }
 
-GlScenePass::Lit& GlScenePass::LitVariant(int lights, int shadowTaps, int fog, bool add) {
-  const auto key = std::make_tuple(lights, shadowTaps, fog, add);
+GlScenePass::Lit& GlScenePass::LitVariant(int lights, bool shadow, int fog, bool add) {
+  const auto key = std::make_tuple(lights, shadow, fog, add);
   auto it = lit_.find(key);
   if (it != lit_.end()) return it->second;
-  const std::string defines = fmt::format("#define LIGHTS {}\n#define SHADOW_TAPS {}\n#define FOG {}\n#define ADD {}\n",
-                                          lights, shadowTaps, fog, add ? 1 : 0);
+  const std::string defines = fmt::format("#define LIGHTS {}\n#define SHADOW {}\n#define FOG {}\n#define ADD {}\n",
+                                          lights, shadow ? 1 : 0, fog, add ? 1 : 0);
   Lit v;
-  v.program = std::make_unique<GlProgram>(kind_, fmt::format("lit {}/{}/{}/{}", lights, shadowTaps, fog, add ? 1 : 0),
-                                          kLitVertex, kLitFragment, defines);
+  v.program = std::make_unique<GlProgram>(kind_, fmt::format("lit {}/{}/{}/{}", lights, shadow, fog, add), kLitVertex,
+                                          kLitFragment, defines);
   const GlProgram& l = *v.program;
   v.viewProjection = l.Uniform("uViewProjection");
   v.shadowMatrix = l.Uniform("uShadowMatrix");
@@ -147,7 +147,6 @@ GlScenePass::Lit& GlScenePass::LitVariant(int lights, int shadowTaps, int fog, b
   v.lightDirection = l.Uniform("uLightDirection");
   v.lightColor = l.Uniform("uLightColor");
   v.lightCone = l.Uniform("uLightCone");
-  v.shadowTexel = l.Uniform("uShadowTexel");
   v.fogColor = l.Uniform("uFogColor");
   v.fog = l.Uniform("uFog");
   return lit_.emplace(key, std::move(v)).first->second;
@@ -206,7 +205,8 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
   instances_.clear();
   batches_.clear();
   for (const Item& it : items_) {
-    if (batches_.empty() || batches_.back().mesh != it.mesh) batches_.push_back({it.mesh, 0, instances_.size(), 0, 0.f});
+    if (batches_.empty() || batches_.back().mesh != it.mesh)
+      batches_.push_back({it.mesh, 0, instances_.size(), 0, 0.f});
     instances_.push_back(InstanceOf(*it.draw));
     ++batches_.back().count;
   }
@@ -368,15 +368,14 @@ void GlScenePass::SplitLights(const RenderFrame::View& view, const Shadow& shado
   }
 }
 
-GlScenePass::Lit& GlScenePass::UseLit(const RenderFrame& frame, const std::vector<const RenderFrame::LightDraw*>& lights,
-                                      bool add, const Shadow& shadow, const GlShadowMap& map,
-                                      const Mat4& viewProjection, Vec3 eye) {
+GlScenePass::Lit& GlScenePass::UseLit(const RenderFrame& frame,
+                                      const std::vector<const RenderFrame::LightDraw*>& lights, bool add,
+                                      const Shadow& shadow, const GlShadowMap& map, const Mat4& viewProjection,
+                                      Vec3 eye) {
   const bool shadowed = shadow.drawn && std::find(lights.begin(), lights.end(), shadow.light) != lights.end();
-  // Big maps have fine texels: four filtered taps keep their edges soft.
-  const int taps = !shadowed ? 0 : map.size() >= 2048 ? 4 : 1;
   const int fog = static_cast<int>(FogOf(frame.environment.fog).x);
   const int count = static_cast<int>(lights.size());
-  Lit& v = LitVariant(count, taps, fog, add);
+  Lit& v = LitVariant(count, shadowed, fog, add);
   v.program->Use();
 
   std::array<Vec4, kMaxLights> position{}, direction{}, colour{};
@@ -420,10 +419,6 @@ GlScenePass::Lit& GlScenePass::UseLit(const RenderFrame& frame, const std::vecto
   glActiveTexture(GL_TEXTURE0);
   const Mat4 matrix = shadowed ? shadow.matrix : Mat4(1.f);
   glUniformMatrix4fv(v.shadowMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
-  if (shadowed) {
-    const float texel = 1.f / static_cast<float>(map.size());
-    glUniform2f(v.shadowTexel, texel, texel);
-  }
   return v;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The 3D part of a frame. First the torch's shadow map: the spot light with
 // shadows nearest the first camera renders the depth of the shadow casters
-// in its cone. Then each camera's view, into the scene target: opaque
+// in its cone. Then each camera's view, into the scene target (the first
+// clears it to its background colour, later ones draw over it): opaque
 // meshes in instanced batches, nearest first; see-through meshes farthest
 // first; lines as camera-facing bands; particles as camera-facing
 // billboards. Shading is forward: ambient light plus up to kMaxLights
@@ -77,7 +78,7 @@ class GlScenePass {
   struct Lit {
     std::unique_ptr<GlProgram> program;
     GLint viewProjection, shadowMatrix, texture, shadowMap, ambient, camera, lightPosition, lightDirection,
-        lightColor, lightCone, shadowTexel, fogColor, fog;
+        lightColor, lightCone, fogColor, fog;
   };
   struct Unlit {
     std::unique_ptr<GlProgram> program;
@@ -87,8 +88,8 @@ class GlScenePass {
   GlContextKind kind_;
   GlMeshes& meshes_;
   GlTextures& textures_;
-  // Made when first needed, by (lights, shadow taps, fog, added pass).
-  std::map<std::tuple<int, int, int, bool>, Lit> lit_;
+  // Made when first needed, by (lights, shadow, fog, added pass).
+  std::map<std::tuple<int, bool, int, bool>, Lit> lit_;
   std::map<int, Unlit> unlit_;
   std::unique_ptr<GlProgram> depth_;
   GLint depthViewProjection_ = -1;
@@ -107,7 +108,7 @@ class GlScenePass {
   std::vector<Added> added_;
   std::vector<Batch> addedBatches_;
 
-  Lit& LitVariant(int lights, int shadowTaps, int fog, bool add);
+  Lit& LitVariant(int lights, bool shadow, int fog, bool add);
   Unlit& UnlitVariant(int fog);
   // The lights that reach the view, most important first, at most kMaxLights.
   void ChooseLights(const RenderFrame& frame, const Mat4& viewProjection, Vec3 eye,

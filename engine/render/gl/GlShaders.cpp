@@ -38,7 +38,8 @@ void main() {
 }
 )";
 
-// Variants: LIGHTS (0..8), SHADOW_TAPS (0, 1, 4), FOG (0 none, 1 linear,
+// Variants: LIGHTS (0..8), SHADOW (whether one of them has the shadow map),
+// FOG (0 none, 1 linear,
 // 2 exponential, 3 exponential squared), ADD (1: a pass that adds one more
 // light's share to what is drawn). Fixed counts let the compiler
 // unroll the light loop; the light terms have no branches, which software
@@ -58,9 +59,8 @@ uniform vec4 uLightColor[LIGHTS];
 // Scale and offset from the cosine to the cone's smooth edge (0, 1: no cone).
 uniform vec2 uLightCone[LIGHTS];
 #endif
-#if SHADOW_TAPS > 0
+#if SHADOW
 uniform sampler2DShadow uShadowMap;
-uniform highp vec2 uShadowTexel;
 #endif
 #if FOG > 0
 uniform vec3 uFogColor;
@@ -74,22 +74,14 @@ in vec3 vEmission;
 in highp vec4 vShadow;
 out vec4 fragColor;
 
-#if SHADOW_TAPS > 0
+#if SHADOW
 float Shadow() {
   highp vec3 p = vShadow.xyz / vShadow.w;
-  // Outside the map (or behind the light) nothing is shadowed.
+  // Outside the map (or behind the light) nothing is shadowed. The compared
+  // texture is filtered, so one tap has soft edges.
   float inside = step(0.0, vShadow.w) * step(p.z, 1.0) * step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) *
                  step(p.y, 1.0);
-#if SHADOW_TAPS == 1
-  float lit = texture(uShadowMap, p);
-#else
-  highp vec2 d = uShadowTexel * 0.75;
-  float lit = 0.25 * (texture(uShadowMap, vec3(p.x - d.x, p.y - d.y, p.z)) +
-                      texture(uShadowMap, vec3(p.x + d.x, p.y - d.y, p.z)) +
-                      texture(uShadowMap, vec3(p.x - d.x, p.y + d.y, p.z)) +
-                      texture(uShadowMap, vec3(p.x + d.x, p.y + d.y, p.z)));
-#endif
-  return mix(1.0, lit, inside);
+  return mix(1.0, texture(uShadowMap, p), inside);
 }
 #endif
 
@@ -101,7 +93,7 @@ void main() {
 #else
   vec3 light = uAmbient;
 #endif
-#if SHADOW_TAPS > 0
+#if SHADOW
   float shadow = Shadow();
 #endif
 #if LIGHTS > 0
@@ -115,7 +107,7 @@ void main() {
     float fade = window * window / (1.0 + 25.0 * f2);
     float cone = clamp(dot(-l, uLightDirection[i].xyz) * uLightCone[i].x + uLightCone[i].y, 0.0, 1.0);
     fade *= cone * cone * (3.0 - 2.0 * cone);
-#if SHADOW_TAPS > 0
+#if SHADOW
     fade *= mix(1.0, shadow, uLightColor[i].w);
 #endif
     light += uLightColor[i].rgb * (fade * max(dot(n, l), 0.0));
