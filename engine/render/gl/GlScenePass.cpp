@@ -94,18 +94,11 @@ constexpr size_t kUnlitFloats = 9;  // position 3, uv 2, colour 4
 
 GlScenePass::GlScenePass(GlContextKind kind, GlMeshes& meshes, GlTextures& textures)
     : kind_(kind), meshes_(meshes), textures_(textures) {
-  depth_ = std::make_unique<GlProgram>(kind, "depth", kShadowVertex, kShadowFragment);
+  depth_ = std::make_unique<GlProgram>(kind, "depth", kDepthVertex, kDepthFragment);
   depthViewProjection_ = depth_->Uniform("uViewProjection");
   // The variants most scenes start with, so that their first frame does not wait.
   LitVariant(1, false, 0, false);
   UnlitVariant(0);
-
-  glGenTextures(1, &noShadow_);
-  glBindTexture(GL_TEXTURE_2D, noShadow_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
 
   glGenVertexArrays(1, &streamArray_);
   glBindVertexArray(streamArray_);
@@ -122,7 +115,6 @@ GlScenePass::GlScenePass(GlContextKind kind, GlMeshes& meshes, GlTextures& textu
 }
 
 GlScenePass::~GlScenePass() {
-  glDeleteTextures(1, &noShadow_);
   glDeleteBuffers(1, &streamBuffer_);
   glDeleteVertexArrays(1, &streamArray_);
 }
@@ -413,10 +405,12 @@ GlScenePass::Lit& GlScenePass::UseLit(const RenderFrame& frame,
   glUniform4f(v.fog, f.x, f.y, f.z, f.w);
   glUniformMatrix4fv(v.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform1i(v.texture, 0);
-  glUniform1i(v.shadowMap, 1);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowed ? map.depth() : noShadow_);
-  glActiveTexture(GL_TEXTURE0);
+  if (shadowed) {
+    glUniform1i(v.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, map.depth());
+    glActiveTexture(GL_TEXTURE0);
+  }
   const Mat4 matrix = shadowed ? shadow.matrix : Mat4(1.f);
   glUniformMatrix4fv(v.shadowMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
   return v;

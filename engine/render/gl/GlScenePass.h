@@ -93,7 +93,6 @@ class GlScenePass {
   std::map<int, Unlit> unlit_;
   std::unique_ptr<GlProgram> depth_;
   GLint depthViewProjection_ = -1;
-  GLuint noShadow_ = 0;  // a depth texture for the shadow sampler when there is no map
   GLuint streamArray_ = 0;
   GLuint streamBuffer_ = 0;
   // Kept between frames so that a frame allocates nothing.

@@ -139,7 +139,7 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(
+const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 aWorld0;
 layout(location = 4) in vec4 aWorld1;
@@ -153,7 +153,7 @@ void main() {
 }
 )";
 
-const char* const kShadowFragment = R"(
+const char* const kDepthFragment = R"(
 void main() {}
 )";
 

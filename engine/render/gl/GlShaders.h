@@ -11,8 +11,8 @@ namespace engine::gl {
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 // Depth only: the torch's shadow map, and the depth pre-pass of a view.
-extern const char* const kShadowVertex;
-extern const char* const kShadowFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
 // Lines and particles: 0 world position, 1 uv, 2 colour; fogged (FOG as
 // above), not lit.
 extern const char* const kUnlitVertex;
