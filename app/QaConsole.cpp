@@ -81,6 +81,24 @@ engine::Component& FindComponent(Engine& e, std::string_view ref) {
   throw ConsoleError("'" + o.path() + "' has no " + std::string(type));
 }
 
+struct FieldRef {
+  engine::Component& component;
+  const engine::FieldInfo* info;
+};
+
+// "Path#Type.field" -> the component and its registered field.
+FieldRef FindField(Engine& e, std::string_view ref) {
+  auto hash = ref.find('#');
+  auto dot = ref.rfind('.');
+  if (dot == std::string_view::npos || hash == std::string_view::npos || dot < hash)
+    throw ConsoleError("expected PATH#Type.field");
+  engine::Component& c = FindComponent(e, ref.substr(0, dot));
+  std::string_view name = ref.substr(dot + 1);
+  const engine::FieldInfo* f = c.type() ? c.type()->FindField(name) : nullptr;
+  if (!f) throw ConsoleError(c.typeName() + " has no field '" + std::string(name) + "'");
+  return {c, f};
+}
+
 Json Fields(const engine::Component& c) {
   Json fields = Json::object();
   if (!c.type()) return fields;
@@ -216,30 +234,18 @@ const bool builtins = [] {
     return Ok({{"object", Describe(FindObject(e, Trim(args)), true)}});
   });
   QaConsole::Register("get", "get PATH#Type.field", [](Engine& e, std::string_view args) {
-    std::string_view ref = Trim(args);
-    auto dot = ref.rfind('.');
-    if (dot == std::string_view::npos || ref.find('#') == std::string_view::npos || dot < ref.find('#'))
-      throw ConsoleError("expected PATH#Type.field");
-    engine::Component& c = FindComponent(e, ref.substr(0, dot));
-    const engine::FieldInfo* f = c.type() ? c.type()->FindField(ref.substr(dot + 1)) : nullptr;
-    if (!f) throw ConsoleError(c.typeName() + " has no field '" + std::string(ref.substr(dot + 1)) + "'");
-    return Ok({{"value", f->get(c)}});
+    FieldRef field = FindField(e, Trim(args));
+    return Ok({{"value", field.info->get(field.component)}});
   });
   QaConsole::Register("set", "set PATH#Type.field JSON", [](Engine& e, std::string_view args) {
-    std::string_view ref = Word(args);
-    auto dot = ref.rfind('.');
-    if (dot == std::string_view::npos || ref.find('#') == std::string_view::npos || dot < ref.find('#'))
-      throw ConsoleError("expected PATH#Type.field");
-    engine::Component& c = FindComponent(e, ref.substr(0, dot));
-    const engine::FieldInfo* f = c.type() ? c.type()->FindField(ref.substr(dot + 1)) : nullptr;
-    if (!f) throw ConsoleError(c.typeName() + " has no field '" + std::string(ref.substr(dot + 1)) + "'");
+    FieldRef field = FindField(e, Word(args));
     ConsoleResolver resolver(e);
     try {
-      f->set(c, ParseJson(args), resolver);
+      field.info->set(field.component, ParseJson(args), resolver);
     } catch (const engine::LoadError& err) {
       throw ConsoleError(err.what());
     }
-    return Ok({{"value", f->get(c)}});
+    return Ok({{"value", field.info->get(field.component)}});
   });
   QaConsole::Register("call", "call PATH[#Type] OPERATION [JSON-ARGS]", [](Engine& e, std::string_view args) {
     std::string_view ref = Word(args);
