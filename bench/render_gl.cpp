@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -23,7 +25,10 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/GlShaders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -191,6 +196,161 @@ void BM_TorchRoom(benchmark::State& state) {
   state.SetLabel(gl->description());
 }
 BENCHMARK(BM_TorchRoom)->Arg(0)->Arg(3)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one full-screen pass costs at the window's size, whatever draws it:
+// the floor under any frame that has a post pass or an upscale, and the
+// llvmpipe facts the renderer's shaders are shaped by (a texture read costs
+// several times a flat fill; a branch no pixel takes still costs its body).
+// Each iteration is one pass onto the window, waited out with glFinish.
+constexpr const char* kFlatFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(0.2, 0.3, 0.4, 1.0); }
+)";
+
+// Two texture reads, in a branch that no pixel takes when SKIP is 1.
+constexpr const char* kSampleFragment = R"(
+uniform sampler2D uScene;
+uniform float uGrain;
+out vec4 fragColor;
+void main() {
+  vec4 c = vec4(0.2, 0.3, 0.4, 1.0);
+#if SKIP
+  if (gl_FragCoord.x < uGrain - 1.0) {
+#else
+  {
+#endif
+    c += texture(uScene, gl_FragCoord.xy * 0.001);
+    c += texture(uScene, gl_FragCoord.xy * 0.002);
+  }
+  fragColor = c;
+}
+)";
+
+// The post pass's vignette and grain without reading the scene: blended
+// onto what is drawn (colour + what is there times alpha).
+constexpr const char* kOverlayFragment = R"(
+uniform highp vec2 uResolution;
+uniform highp float uSeed;
+uniform float uVignette;
+uniform float uGrain;
+out vec4 fragColor;
+highp float Hash(highp vec2 p) {
+  highp vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
+void main() {
+  vec2 q = (gl_FragCoord.xy / uResolution - 0.5) * vec2(1.6, 1.28);
+  float v = 1.0 - uVignette * clamp((dot(q, q) - 0.12) * 1.3, 0.0, 1.0);
+  float g = (Hash(floor(gl_FragCoord.xy) + vec2(uSeed * 17.0, uSeed * 29.0)) - 0.5) * uGrain;
+  fragColor = vec4(vec3(max(g, 0.0)), v * (1.0 + min(g, 0.0)));
+}
+)";
+
+enum class PassOp { Clear, Blit, Draw };
+struct FullScreenPass {
+  const char* name;
+  PassOp op;
+  const char* fragment;  // for Draw
+  const char* defines;
+  bool blend;
+};
+const FullScreenPass kFullScreenPasses[] = {
+    {"clear", PassOp::Clear, nullptr, "", false},
+    {"flat colour", PassOp::Draw, kFlatFragment, "", false},
+    {"texel copy", PassOp::Draw, engine::gl::kCompositeFragment, "#define EXACT 1\n#define POST 0\n", false},
+    {"texel copy with vignette and grain", PassOp::Draw, engine::gl::kCompositeFragment,
+     "#define EXACT 1\n#define POST 1\n", false},
+    {"framebuffer blit", PassOp::Blit, nullptr, "", false},
+    {"two texture reads", PassOp::Draw, kSampleFragment, "#define SKIP 0\n", false},
+    {"two texture reads in a branch none takes", PassOp::Draw, kSampleFragment, "#define SKIP 1\n", false},
+    {"vignette and grain blended on", PassOp::Draw, kOverlayFragment, "", true},
+};
+
+void BM_FullScreenPass(benchmark::State& state) {
+  namespace gl = engine::gl;
+  const FullScreenPass& pass = kFullScreenPasses[state.range(0)];
+  engine::EngineOptions options;
+  options.headless = false;
+  engine::Engine e(options);
+  auto* renderer = dynamic_cast<engine::GlRenderer*>(&e.Get<engine::RenderSystem>()->renderer());
+  if (!renderer) {
+    state.SkipWithError("no GL renderer: no window or context under this video driver");
+    return;
+  }
+  const engine::PixelSize size = renderer->window().drawableSize();
+  std::optional<gl::GlProgram> program;
+  if (pass.op == PassOp::Draw)
+    program.emplace(renderer->window().contextKind(), pass.name, gl::kCompositeVertex, pass.fragment, pass.defines);
+  GLuint texture = 0, framebuffer = 0, array = 0;
+  gl::glGenTextures(1, &texture);
+  gl::glBindTexture(GL_TEXTURE_2D, texture);
+  std::vector<std::uint8_t> pixels(static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4, 90);
+  gl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  gl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl::glGenFramebuffers(1, &framebuffer);
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl::glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::glGenVertexArrays(1, &array);
+  gl::glBindVertexArray(array);
+  gl::glViewport(0, 0, size.width, size.height);
+  gl::glDisable(GL_DEPTH_TEST);
+  gl::glClearColor(0.1f, 0.1f, 0.1f, 1.f);
+  if (pass.blend) {
+    gl::glEnable(GL_BLEND);
+    gl::glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);
+  } else {
+    gl::glDisable(GL_BLEND);
+  }
+  if (program) {
+    program->Use();
+    gl::glUniform1i(program->Uniform("uScene"), 0);
+    gl::glUniform2f(program->Uniform("uResolution"), static_cast<float>(size.width), static_cast<float>(size.height));
+    gl::glUniform1f(program->Uniform("uSeed"), 3.f);
+    gl::glUniform1f(program->Uniform("uVignette"), 0.55f);
+    gl::glUniform1f(program->Uniform("uGrain"), 0.07f);
+  }
+  auto once = [&] {
+    switch (pass.op) {
+      case PassOp::Clear:
+        gl::glClear(GL_COLOR_BUFFER_BIT);
+        break;
+      case PassOp::Draw:
+        gl::glDrawArrays(GL_TRIANGLES, 0, 3);
+        break;
+      case PassOp::Blit:
+        gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        gl::glBlitFramebuffer(0, 0, size.width, size.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        break;
+    }
+    renderer->Finish();
+  };
+  for (int i = 0; i < 20; ++i) once();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    once();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["p50_ms"] = Percentile(ms, 0.50);
+  gl::glDisable(GL_BLEND);
+  gl::glBindVertexArray(0);
+  gl::glDeleteVertexArrays(1, &array);
+  gl::glDeleteFramebuffers(1, &framebuffer);
+  gl::glDeleteTextures(1, &texture);
+  program.reset();
+  state.SetLabel(fmt::format("{} at {}x{}", pass.name, size.width, size.height));
+}
+BENCHMARK(BM_FullScreenPass)
+    ->ArgName("pass")
+    ->DenseRange(0, static_cast<int>(std::size(kFullScreenPasses)) - 1)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -19,6 +19,7 @@ namespace engine::gl {
   X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer) \
   X(PFNGLBINDTEXTUREPROC, glBindTexture) \
   X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray) \
+  X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer) \
   X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate) \
   X(PFNGLBUFFERDATAPROC, glBufferData) \
   X(PFNGLBUFFERSUBDATAPROC, glBufferSubData) \
