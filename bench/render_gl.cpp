@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -227,18 +228,14 @@ void main() {
 )";
 
 // The post pass's vignette and grain without reading the scene: blended
-// onto what is drawn (colour + what is there times alpha).
-constexpr const char* kOverlayFragment = R"(
+// onto what is drawn (colour + what is there times alpha), after the
+// composite's own noise.
+const std::string kOverlayFragment = std::string(engine::gl::kGrainNoise) + R"(
 uniform highp vec2 uResolution;
 uniform highp float uSeed;
 uniform float uVignette;
 uniform float uGrain;
 out vec4 fragColor;
-highp float Hash(highp vec2 p) {
-  highp vec3 q = fract(vec3(p.xyx) * 0.1031);
-  q += dot(q, q.yzx + 33.33);
-  return fract((q.x + q.y) * q.z);
-}
 void main() {
   vec2 q = (gl_FragCoord.xy / uResolution - 0.5) * vec2(1.6, 1.28);
   float v = 1.0 - uVignette * clamp((dot(q, q) - 0.12) * 1.3, 0.0, 1.0);
@@ -264,7 +261,7 @@ const FullScreenPass kFullScreenPasses[] = {
     {"framebuffer blit", PassOp::Blit, nullptr, "", false},
     {"two texture reads", PassOp::Draw, kSampleFragment, "#define SKIP 0\n", false},
     {"two texture reads in a branch none takes", PassOp::Draw, kSampleFragment, "#define SKIP 1\n", false},
-    {"vignette and grain blended on", PassOp::Draw, kOverlayFragment, "", true},
+    {"vignette and grain blended on", PassOp::Draw, kOverlayFragment.c_str(), "", true},
 };
 
 void BM_FullScreenPass(benchmark::State& state) {

@@ -218,6 +218,16 @@ void main() {
 }
 )";
 
+// Noise from the pixel and the frame, without sin(): steady on every GPU.
+#define HUSHABY_GRAIN_NOISE                         \
+  "highp float Hash(highp vec2 p) {\n"              \
+  "  highp vec3 q = fract(vec3(p.xyx) * 0.1031);\n" \
+  "  q += dot(q, q.yzx + 33.33);\n"                 \
+  "  return fract((q.x + q.y) * q.z);\n"            \
+  "}\n"
+
+const char* const kGrainNoise = HUSHABY_GRAIN_NOISE;
+
 // Variants: EXACT (the target has the window's size: one texel a pixel),
 // POST (vignette and grain).
 const char* const kCompositeFragment = R"(
@@ -229,13 +239,7 @@ uniform float uGrain;
 in vec2 vUv;
 out vec4 fragColor;
 
-// Noise from the pixel and the frame, without sin(): steady on every GPU.
-highp float Hash(highp vec2 p) {
-  highp vec3 q = fract(vec3(p.xyx) * 0.1031);
-  q += dot(q, q.yzx + 33.33);
-  return fract((q.x + q.y) * q.z);
-}
-
+)" HUSHABY_GRAIN_NOISE R"(
 void main() {
 #if EXACT
   vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;

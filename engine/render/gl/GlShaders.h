@@ -22,6 +22,8 @@ extern const char* const kUnlitFragment;
 // one size) and POST.
 extern const char* const kCompositeVertex;
 extern const char* const kCompositeFragment;
+// The grain's noise, Hash(pixel) in [0, 1), as the composite has it.
+extern const char* const kGrainNoise;
 // UI quads: 0 position in pixels (origin top left), 1 uv, 2 colour.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
