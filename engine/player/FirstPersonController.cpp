@@ -18,6 +18,7 @@ ENGINE_COMPONENT(engine::FirstPersonController, "FirstPersonController", engine:
   t.Field("walkSpeed", &FirstPersonController::walkSpeed);
   t.Field("acceleration", &FirstPersonController::acceleration);
   t.Field("lookSensitivity", &FirstPersonController::lookSensitivity);
+  t.Field("invertPitch", &FirstPersonController::invertPitch);
   t.Field("minPitch", &FirstPersonController::minPitch);
   t.Field("maxPitch", &FirstPersonController::maxPitch);
   t.Field("camera", &FirstPersonController::camera);
@@ -88,7 +89,7 @@ void FirstPersonController::Update() {
     return;
   }
   const InputSystem& input = Input();
-  Look(input.look() * lookSensitivity);
+  Look(input.look() * lookSensitivity * Vec2(1.f, invertPitch ? -1.f : 1.f));
 
   const Vec2 stick = input.move();
   const Vec3 forward = Heading();

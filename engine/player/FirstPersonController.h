@@ -44,6 +44,7 @@ class FirstPersonController : public Component {
   float walkSpeed = 4.f;        // m/s at full tilt
   float acceleration = 20.f;    // m/s² towards the target; 0 or less: at once
   float lookSensitivity = 1.f;  // times the look delta's degrees
+  bool invertPitch = false;     // up on the look input looks down
   float minPitch = -80.f;       // degrees above the horizon (negative: below)
   float maxPitch = 80.f;
   Ref<Transform> camera;        // pitches; unset: logged, yaw only

@@ -476,6 +476,40 @@ Buffer ToyMusic() {
   return out;
 }
 
+// The menu's lullaby: a slow celesta tune in D minor over a breathing pad,
+// a whole loop of 16 beats; notes that ring past the end fold into the start.
+Buffer MenuMusic() {
+  const float beat = 0.6f;
+  const int melody[16] = {74, 0, 77, 76, 74, 0, 69, 0, 70, 72, 74, 72, 69, 0, 0, 0};
+  const int chords[4][3] = {{50, 57, 62}, {46, 53, 58}, {48, 55, 60}, {45, 52, 57}};
+  const float seconds = beat * 16;
+  Buffer out(At(Samples(seconds)));
+  for (int k = 0; k < 16; ++k) {
+    if (!melody[k]) continue;
+    const float pitch = Midi(melody[k]);
+    Buffer note(At(Samples(2.4f)));
+    for (size_t i = 0; i < note.size(); ++i) {
+      const float t = TimeOf(static_cast<int>(i));
+      note[i] = Strike(t, 0.004f, 1.1f) * (std::sin(kTau * pitch * t) + 0.2f * std::sin(kTau * 4.f * pitch * t) * std::exp(-t / 0.1f));
+    }
+    AddWrapped(out, note, Samples(k * beat));
+  }
+  Buffer pad(out.size());
+  LowPass soft(900.f);
+  for (int c = 0; c < 4; ++c) {
+    const int start = Samples(c * 4 * beat), length = Samples(4 * beat);
+    for (int i = 0; i < length; ++i) {
+      const float t = TimeOf(i);
+      float s = 0.f;
+      for (int n : chords[c]) s += std::sin(kTau * Midi(n) * t) + 0.3f * std::sin(kTau * 2.01f * Midi(n) * t);
+      pad[At(start + i)] = soft(s) * std::pow(std::sin(kPi * t / (4 * beat)), 2.f);
+    }
+  }
+  Mix(out, Level(pad, 0.35f), 0.f, 1.f);
+  Normalize(out, 0.6f);
+  return out;
+}
+
 // Two steps on old boards, the second with a faint creak.
 Buffer Footsteps() {
   Buffer out(At(Samples(1.f)));
@@ -507,7 +541,7 @@ const std::vector<Recipe>& Recipes() {
       {"baby_happy", BabyHappy},     {"background", Background},    {"pick", Pick},
       {"button_click", ButtonClick}, {"drop_1", Drop1},             {"drop_2", Drop2},
       {"drop_3", Drop3},             {"heartbeat", Heartbeat},      {"toy_music", ToyMusic},
-      {"footsteps", Footsteps},
+      {"footsteps", Footsteps},      {"menu_music", MenuMusic},
   };
   return recipes;
 }
