@@ -61,9 +61,12 @@ std::string_view PlayerOptions::CaptionOf(std::string_view clip) {
 void PlayerOptions::Start() {
   if (controller) baseLook_ = controller->lookSensitivity;
   if (lookSlider) {
+    const float stored = LookSensitivity();
+    restoring_ = true;
     lookSlider->SetMinValue(kMinLook);
     lookSlider->SetMaxValue(kMaxLook);
-    lookSlider->SetValue(LookSensitivity());
+    lookSlider->SetValue(stored);
+    restoring_ = false;
   }
   ShowValues();
   ApplyLook();
@@ -97,7 +100,7 @@ void PlayerOptions::OnInvertLookToggle() {
 }
 
 void PlayerOptions::OnLookSensitivityChange() {
-  if (!lookSlider) return;
+  if (!lookSlider || restoring_) return;
   engine::Prefs().SetFloat(lookSensitivity, lookSlider->value());
   ShowValues();
   ApplyLook();

@@ -55,6 +55,7 @@ class PlayerOptions : public engine::Component {
 
  private:
   float baseLook_ = 1.f;       // the controller's own sensitivity, before ours
+  bool restoring_ = false;     // the slider moved by Start, not by the player
   double lastHeard_ = -1.0;    // real time of the newest sound already read
   size_t heardAtLast_ = 0;     // how many sounds at exactly that time were read
   double captionEnds_ = -1.0;  // real time the caption line empties

@@ -58,3 +58,17 @@ TEST_F(SplashScene, OfflineItWaitsBehindThePopupAndOnlineItOpensTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReferenceCheck, NamesEveryUnsetReferenceButTheOnesThatMayStayUnset) {
+  auto e = testsupport::MakeEngine("fixtures/standin");
+  ASSERT_EQ(e->scenes().LoadNow("Unwired"), "");
+  const std::vector<std::string> unset = scenetest::UnsetReferences(*e);
+  EXPECT_EQ(unset.size(), 9u);  // Level1Manager's eight and the loading bar
+  EXPECT_NE(std::find(unset.begin(), unset.end(), "Level#Level1Manager.door"), unset.end());
+  EXPECT_NE(std::find(unset.begin(), unset.end(), "Level#Loading_Ombrix.progressBar"), unset.end());
+  EXPECT_EQ(std::find(unset.begin(), unset.end(), "Level#Loading_Ombrix.percentageText"), unset.end());
+}
+
+}  // namespace
