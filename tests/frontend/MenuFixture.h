@@ -11,7 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
 #include "frontend/UiManager.h"
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace menutest {
 
