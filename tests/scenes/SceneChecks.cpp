@@ -29,6 +29,7 @@ const std::map<std::string, std::string, std::less<>> kMayStayUnset = {
     {"VirtualJoystick.thumb", "a joystick may be drawn without a thumb"},
     {"FirstPersonController.camera", "never unset in our rigs; listed for stand-in bodies"},
     {"LookAtTargetX.target", "unset means no motion"},
+    {"PlayerOptions.controller", "the menu's copy has no player to apply the look settings to"},
 };
 
 bool IsReference(std::string_view typeName) {
