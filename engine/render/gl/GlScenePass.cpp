@@ -432,7 +432,7 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const RenderFrame::View& 
     items_.push_back({&mesh, texture, glm::distance(s.centre, eye), &d});
   }
   // Opaque ones first; see-through ones after them, farthest first.
-  auto seeThrough = [](const Item& i) { return i.draw->color.a < 0.999f; };
+  auto seeThrough = [](const Item& i) { return i.draw->material->blend || i.draw->color.a < 0.999f; };
   auto split = std::stable_partition(items_.begin(), items_.end(), [&](const Item& i) { return !seeThrough(i); });
   opaque = static_cast<size_t>(split - items_.begin());
   std::sort(items_.begin(), split, [](const Item& a, const Item& b) {
