@@ -2,7 +2,7 @@
 // start-up has completed, level names counted from 1, parameter types, and
 // the screens that report themselves when shown.
 #include "analytics/ToolKit_Firebase_Events.h"
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace {
 using namespace facadetest;

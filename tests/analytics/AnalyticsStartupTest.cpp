@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "engine/device/Device.h"
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace {
 using namespace facadetest;

@@ -2,7 +2,7 @@
 // second of game time later; until then it stays on show.
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace {
 using namespace facadetest;

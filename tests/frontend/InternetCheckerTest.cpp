@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "frontend/InternetChecker.h"
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace {
 using namespace facadetest;

@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Quality.h"
 #include "engine/ui/Image.h"
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace {
 using namespace facadetest;

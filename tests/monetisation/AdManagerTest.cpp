@@ -2,7 +2,7 @@
 // of the ad integration ever reaching its caller.
 #include <stdexcept>
 
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace {
 using namespace facadetest;

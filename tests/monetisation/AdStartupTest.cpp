@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Time.h"
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace {
 using namespace facadetest;

@@ -2,7 +2,7 @@
 // with and without an ad ready, the banners that never share the screen, the
 // MREC, and the interstitial that is shown only when ready and reloaded once
 // closed.
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace {
 using namespace facadetest;

@@ -1,7 +1,7 @@
 // Revenue: each paid impression becomes one "ad_impression" event and one
 // attribution record with the format's ad type, before the analytics gate
 // opens too; and the attribution result's log lines.
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace {
 using namespace facadetest;

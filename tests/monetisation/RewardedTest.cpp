@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "engine/ui/Button.h"
-#include "tests/monetisation/FacadeFixture.h"
+#include "tests/support/FacadeFixture.h"
 
 namespace {
 using namespace facadetest;

@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the monetisation, analytics and connectivity tests: an engine on
+// Shared by the monetisation, analytics, frontend and gameplay tests: an engine on
 // the manual clock whose scenes come from the calling program's fixtures, the
 // local services answering at once, the network switched on or off by hand,
 // and readers for what reached the services log (analytics events,
