@@ -21,7 +21,6 @@
 #include "gameplay/Level4Manager.h"
 #include "interaction/BabyComponents.h"
 #include "interaction/DoorHandler.h"
-#include "interaction/OnTriggerEvents.h"
 #include "interaction/PlayerInteractionManager.h"
 
 namespace hushaby {
@@ -269,17 +268,6 @@ void FinalFeeding(const Press& p) {
   Game().OnLevelComplete(3.f);
 }
 
-// The ghost comes when the door the bottle closed behind it has been opened
-// again: once the door has finished turning, in the stealth phase of level 3.
-void DoorOpened(const engine::Ref<Level3Manager>& level3) {
-  GameManager& game = Game();
-  if (game.ary_levels.size() <= kLevel3Root || !game.ary_levels[kLevel3Root]->activeSelf()) return;
-  Level3Manager& level = *level3;
-  if (!level.stealthTrigger->activeSelf()) return;
-  level.OnDoorOpen();
-  Needed<OnTriggerEvents>(*level.feeder, "OnTriggerEvents").SetEnabled(false);
-}
-
 // The flag flips and the sound plays at the press; a turn still running goes
 // on beside the new one.
 void Door(const Press& p) {
@@ -290,9 +278,11 @@ void Door(const Press& p) {
     handler.isOpen = false;
     OneShot(&SoundManager::aud_doorClose);
   } else {
+    // In the stealth phase of level 3 the ghost comes once the door has
+    // finished turning.
     engine::Ref<Level3Manager> level3 = p.level3Manager;
     engine::tween::LocalRotate(door, handler.openRot, kTurnSeconds).OnComplete(p.probe, [level3] {
-      DoorOpened(level3);
+      level3->DoorOpenCheck();
     });
     handler.isOpen = true;
     OneShot(&SoundManager::aud_doorOpen);
