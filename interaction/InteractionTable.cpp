@@ -32,7 +32,6 @@ using Clip = std::shared_ptr<engine::AudioClip> SoundManager::*;
 
 constexpr float kSettleSeconds = 0.3f;  // every pick-up and every laying down
 constexpr float kTurnSeconds = 1.f;     // doors and the player's view
-constexpr int kLevel3Root = 2;
 
 GameManager& Game() { return *GameManager::Instance; }
 SoundManager& Sound() { return *SoundManager::instance; }
@@ -62,6 +61,14 @@ void Settle(SceneObject& object, const Transform& anchor) {
   engine::tween::Move(object, anchor.position(), kSettleSeconds);
   engine::tween::Rotate(object, anchor.eulerAngles(), kSettleSeconds);
   engine::tween::Scale(object, anchor.localScale(), kSettleSeconds);
+}
+
+// The carried baby put down under level root `level`, settled at `anchor`.
+void LayBaby(size_t level, const Transform& anchor) {
+  GameManager& game = Game();
+  SceneObject& baby = *game.baby;
+  Reparent(baby, *game.ary_levels.at(level));
+  Settle(baby, anchor);
 }
 
 void Task(const std::string& text) { Game().ChangeDiscription(text); }
@@ -159,11 +166,9 @@ void BabyCourt(const Press& p) {
   if (!SelectedLevelIs(0)) return;
   GameManager& game = Game();
   Level1Manager& level = *p.level1Manager;
-  SceneObject& baby = *game.baby;
-  Reparent(baby, *game.ary_levels.at(0));
-  Settle(baby, *level.babyCoatPos);
+  LayBaby(0, *level.babyCoatPos);
   Hands().IdleLeftHand();
-  Trigger(baby, "SitHappy");
+  Trigger(*game.baby, "SitHappy");
   Sound().aud_babyCry->SetEnabled(false);
   OneShot(&SoundManager::aud_babyHappy);
   level.babyCryParticles->SetActive(false);
@@ -175,9 +180,7 @@ void Desk(const Press& p) {
   p.hit.body->SetActive(false);
   GameManager& game = Game();
   Level2Manager& level = *p.level2Manager;
-  SceneObject& baby = *game.baby;
-  Reparent(baby, *game.ary_levels.at(1));
-  Settle(baby, *level.babyDeskPos);
+  LayBaby(1, *level.babyDeskPos);
   Hands().IdleBothHands();
   level.props->SetActive(true);
   game.playerUi->SetActive(false);
@@ -212,11 +215,8 @@ void PamperWear(const Press& p) {
 
 void Chair(const Press& p) {
   p.hit.collider->SetEnabled(false);
-  GameManager& game = Game();
   Level3Manager& level = *p.level3Manager;
-  SceneObject& baby = *game.baby;
-  Reparent(baby, *game.ary_levels.at(kLevel3Root));
-  Settle(baby, *level.babyChairPos);
+  LayBaby(2, *level.babyChairPos);
   Hands().IdleBothHands();
   ShowMarker(level.babyChairPos->object(), false);
   ShowMarker(*level.feeder, true);

@@ -8,6 +8,7 @@
 #include "gameplay/GameManager.h"
 #include "interaction/BabyComponents.h"
 #include "interaction/DoorHandler.h"
+#include "interaction/OnTriggerEvents.h"
 #include "tests/interaction/InteractionFixture.h"
 
 namespace {
@@ -26,19 +27,19 @@ float Angle(const engine::Quat& a, const engine::Quat& b) {
 
 class TableTest : public InteractionTest {
  protected:
-  // `object` stands where `anchor` stood at the press: world position and
-  // rotation, and local scale.
-  void ExpectSettledAt(const std::string& object, const std::string& anchor) {
-    SCOPED_TRACE(object + " at " + anchor);
-    const engine::Transform& o = Object(object).transform();
-    const engine::Transform& a = Object(anchor).transform();
+  // `baby` is back under its level root, where the root's `anchor` stood at
+  // the press: world position and rotation, and local scale.
+  void ExpectLaidAt(const engine::SceneObject& baby, const std::string& root, const std::string& anchor) {
+    SCOPED_TRACE("laid at " + anchor);
+    EXPECT_EQ(baby.parent(), &Object(root));
+    const engine::Transform& o = baby.transform();
+    const engine::Transform& a = Object(root + "/" + anchor).transform();
     EXPECT_LT(glm::distance(o.position(), a.position()), 1e-3f);
     EXPECT_LT(Angle(o.rotation(), a.rotation()), 0.05f);
     EXPECT_LT(glm::distance(o.localScale(), a.localScale()), 1e-3f);
   }
   bool ColliderOn(const std::string& path) { return Object(path).GetComponent<engine::Collider>()->enabled(); }
   bool BabyCrying() { return Object("BabyCry").GetComponent<engine::AudioSource>()->enabled(); }
-  engine::SceneObject* ParentOf(const std::string& path) { return Object(path).parent(); }
   bool Active(const engine::SceneObject& object, const std::string& path) { return object.Find(path)->activeSelf(); }
   using InteractionTest::Active;
   std::string State(const engine::SceneObject& object) {
@@ -112,8 +113,7 @@ TEST_F(TableTest, BabyCourtLaysTheBabyInTheCot) {
   e->Advance(kSettled);
   Use("Levels/Level1/Baby Court");
   e->Advance(kSettled);
-  EXPECT_EQ(ParentOf("Levels/Level1/Baby"), &Object("Levels/Level1"));
-  ExpectSettledAt("Levels/Level1/Baby", "Levels/Level1/CoatPos");
+  ExpectLaidAt(baby, "Levels/Level1", "CoatPos");
   EXPECT_EQ(State("Levels/Level1/Baby"), "SitHappy");
   EXPECT_FALSE(BabyCrying());
   EXPECT_EQ(OneShots("audio/baby_happy"), 1);
@@ -172,22 +172,41 @@ TEST_F(TableTest, BabyOnAnUnknownLevelIsOnlyCarried) {
   EXPECT_FALSE(Active("Levels/Level1/Baby Court"));
 }
 
+// Carried, the baby of levels 2 to 4 points the player to where it goes.
+TEST_F(TableTest, BabyLeadsToItsLevelsGoal) {
+  struct Case {
+    int level;
+    const char* task;
+    const char* goalMarker;
+  };
+  const Case cases[] = {
+      {1, "Settle baby on diaper changing desk.", "Levels/Level2/PamperFake/Marker"},
+      {2, "Settle baby on baby chair.", "Levels/Level3/ChairPos/Marker"},
+      {3, "Settle baby on bed.", "Levels/Level4/BedPos/Marker"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    SetUp();
+    Play(c.level);
+    engine::SceneObject& baby = *Game().ary_levels[static_cast<size_t>(c.level)]->child(0);
+    Use(baby);
+    EXPECT_EQ(Task(), c.task);
+    EXPECT_FALSE(Active(baby, "Marker"));
+    EXPECT_TRUE(Active(c.goalMarker));
+    EXPECT_EQ(baby.layer(), 0);
+  }
+}
+
 // ---------------------------------------------------------------- level 2
 
 TEST_F(TableTest, LevelTwoChangesTheDiaper) {
   Play(1);
   engine::SceneObject& baby = Object("Levels/Level2/Baby");
-  EXPECT_EQ(Task(), "Pick Baby");
   Use(baby);
-  EXPECT_EQ(Task(), "Settle baby on diaper changing desk.");
-  EXPECT_FALSE(Active(baby, "Marker"));
-  EXPECT_TRUE(Active("Levels/Level2/PamperFake/Marker"));
-
   Use("Levels/Level2/Desk");
   e->Advance(kSettled);
   EXPECT_FALSE(Active("Levels/Level2/Desk"));
-  EXPECT_EQ(baby.parent(), &Object("Levels/Level2"));
-  ExpectSettledAt("Levels/Level2/Baby", "Levels/Level2/DeskPos");
+  ExpectLaidAt(baby, "Levels/Level2", "DeskPos");
   EXPECT_EQ(State(kRightHand), "Idle");
   EXPECT_EQ(State(kLeftHand), "Idle");
   EXPECT_TRUE(Active("Levels/Level2/Props"));
@@ -229,15 +248,10 @@ TEST_F(TableTest, LevelThreeSeatsTheBabyAndFetchesTheBottle) {
   Play(2);
   engine::SceneObject& baby = Object("Levels/Level3/Baby");
   Use(baby);
-  EXPECT_EQ(Task(), "Settle baby on baby chair.");
-  EXPECT_FALSE(Active(baby, "Marker"));
-  EXPECT_TRUE(Active("Levels/Level3/ChairPos/Marker"));
-
   Use("Levels/Level3/Chair");
   e->Advance(kSettled);
   EXPECT_FALSE(ColliderOn("Levels/Level3/Chair"));
-  EXPECT_EQ(baby.parent(), &Object("Levels/Level3"));
-  ExpectSettledAt("Levels/Level3/Baby", "Levels/Level3/ChairPos");
+  ExpectLaidAt(baby, "Levels/Level3", "ChairPos");
   EXPECT_EQ(State(kLeftHand), "Idle");
   EXPECT_FALSE(Active("Levels/Level3/ChairPos/Marker"));
   EXPECT_TRUE(Active("Levels/Level3/Feeder/Marker"));
@@ -259,9 +273,10 @@ TEST_F(TableTest, LevelThreeSeatsTheBabyAndFetchesTheBottle) {
 TEST_F(TableTest, LevelThreeFinalFeeding) {
   Play(2);
   Object("Levels/Level3/StealthTrigger").SetActive(true);
-  Object("Levels/Level3/Baby/Bottle").SetActive(true);
+  engine::SceneObject& bottle = *Object("Levels/Level3/Baby").Find("Feeder");
+  bottle.SetActive(true);
   Use("Levels/Level3/Feeder");
-  EXPECT_FALSE(Active("Levels/Level3/Baby/Bottle"));
+  EXPECT_FALSE(bottle.activeSelf());
   EXPECT_TRUE(Active("Player/Body/Camera/Feeder"));
   EXPECT_TRUE(Active("Levels/Level3/FinalFeeding"));
   EXPECT_TRUE(Active("Levels/Level3/Feeding")) << "switched off and on again in the same press";
@@ -283,6 +298,42 @@ TEST_F(TableTest, LevelThreeFinalFeeding) {
   EXPECT_EQ(Errors(), Strings{});
 }
 
+// The first feeding: the baby takes the bottle, gets angry at once, throws it
+// at 5 s and is happy at 6 s, when the bottle's escape begins. All of it
+// runs on the probe: with the probe's object switched off nothing follows.
+TEST_F(TableTest, FeedingThrowsTheBottle) {
+  for (const bool probeOff : {false, true}) {
+    SCOPED_TRACE(probeOff ? "probe switched off" : "probe on");
+    SetUp();
+    Play(2);
+    engine::SceneObject& baby = Object("Levels/Level3/Baby");
+    engine::SceneObject& bottle = *baby.Find("Feeder");
+    Object("Levels/Level3/Feeding").SetActive(true);
+    Object("Player/Body/Camera/Feeder").SetActive(true);
+    Use("Levels/Level3/Feeding");
+    EXPECT_FALSE(ColliderOn("Levels/Level3/Feeding"));
+    EXPECT_TRUE(bottle.activeSelf());
+    EXPECT_FALSE(Active("Player/Body/Camera/Feeder"));
+    EXPECT_EQ(State(kRightHand), "Idle");
+    EXPECT_EQ(State(kLeftHand), "Idle");
+    EXPECT_EQ(State(baby), "SitAngry");
+    EXPECT_FALSE(Active(baby, "Marker"));
+    EXPECT_FALSE(Active(baby, "Cry"));
+    EXPECT_EQ(OneShots("audio/ghost_voices"), 1);
+    EXPECT_FALSE(Active("Canvas/PlayerUi")) << "the escape hides the controls at once";
+    if (probeOff) Object(interactiontest::kCamera).SetActive(false);
+    e->Advance(4.8);
+    EXPECT_EQ(State(baby), "SitAngry");
+    e->Advance(0.3);
+    EXPECT_EQ(State(baby), probeOff ? "SitAngry" : "FeederThrow");
+    e->Advance(1.0);
+    EXPECT_EQ(State(baby), probeOff ? "SitAngry" : "SitHappy");
+    EXPECT_EQ(bottle.parent() == &Object("Levels/Level3"), !probeOff);
+    EXPECT_EQ(Task() == "Pick the Feeder Bottle", !probeOff);
+    EXPECT_EQ(Errors(), Strings{});
+  }
+}
+
 // The flag flips and the sound plays at each press; a second press within
 // the turn starts the closing turn beside the opening one, which ends shut.
 TEST_F(TableTest, DoorToggledTwiceWithinASecond) {
@@ -300,6 +351,25 @@ TEST_F(TableTest, DoorToggledTwiceWithinASecond) {
   EXPECT_LT(Angle(Object("Levels/Level3/Door").transform().localRotation(), engine::EulerToQuat(door.closeRot)), 0.05f);
   EXPECT_EQ(OneShots("audio/door_open"), 1);
   EXPECT_FALSE(Active("Canvas/Stealth")) << "no ghost outside the stealth phase";
+}
+
+// In the stealth phase of level 3, opening the door brings the ghost once
+// the door has finished turning, and the first bottle's trigger stops
+// reacting; closing it brings nothing.
+TEST_F(TableTest, DoorOpenedInTheStealthPhaseBringsTheGhost) {
+  Play(2);
+  Object("Levels/Level3/StealthTrigger").SetActive(true);
+  auto& firstBottle = *Object("Levels/Level3/Feeder").GetComponent<hushaby::OnTriggerEvents>();
+  Use("Levels/Level3/Door");
+  e->Advance(0.9);
+  EXPECT_FALSE(Active("Canvas/Stealth"));
+  EXPECT_EQ(engine::Time::timeScale(), 1.f);
+  e->Advance(0.2);
+  EXPECT_TRUE(Active("Canvas/Stealth"));
+  EXPECT_EQ(OneShots("audio/ghost_appear"), 1);
+  EXPECT_EQ(engine::Time::timeScale(), 0.f);
+  EXPECT_FALSE(firstBottle.enabled());
+  EXPECT_EQ(Errors(), Strings{});
 }
 
 }  // namespace
