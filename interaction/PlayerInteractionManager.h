@@ -18,8 +18,8 @@ class Level4Manager;
 
 class PlayerInteractionManager : public engine::Component {
  public:
-  float rayDistance = 100.f;  // world units
-  engine::LayerMask interactLayers;
+  float rayDistance = 100.f;         // reach of the probe, world units
+  engine::LayerMask interactLayers;  // only colliders on these layers are offered or block the ray
 
  private:
   bool isButtonPressed = false;  // a press waiting for a frame with a hit
