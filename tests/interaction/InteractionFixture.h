@@ -100,6 +100,14 @@ class InteractionTest : public testing::Test {
     PressAction();
   }
 
+  // The level-complete panel comes `wait` s from now, and not before.
+  void ExpectCompleteAfter(double wait) {
+    e->Advance(wait - 0.2);
+    EXPECT_FALSE(Active("Canvas/Complete")) << "before " << wait << " s";
+    e->Advance(0.3);
+    EXPECT_TRUE(Active("Canvas/Complete")) << "at " << wait << " s";
+  }
+
   // How often the sound manager played `clip` once.
   int OneShots(const std::string& clip) {
     int n = 0;

@@ -235,10 +235,7 @@ TEST_F(TableTest, LevelTwoChangesTheDiaper) {
   EXPECT_EQ(State(kRightHand), "Idle");
   EXPECT_EQ(State(baby), "SitHappy");
   EXPECT_EQ(OneShots("audio/baby_happy"), 1);
-  e->Advance(4.8);
-  EXPECT_FALSE(Active("Canvas/Complete"));
-  e->Advance(0.3);
-  EXPECT_TRUE(Active("Canvas/Complete")) << "complete 5 s after the press";
+  ExpectCompleteAfter(5.0);
   EXPECT_EQ(Errors(), Strings{});
 }
 
@@ -291,10 +288,7 @@ TEST_F(TableTest, LevelThreeFinalFeeding) {
   EXPECT_EQ(State(kRightHand), "Idle");
   EXPECT_EQ(State("Levels/Level3/Baby"), "SitHappy");
   EXPECT_TRUE(Active("Levels/Level3/FakeFeeder"));
-  e->Advance(2.8);
-  EXPECT_FALSE(Active("Canvas/Complete"));
-  e->Advance(0.3);
-  EXPECT_TRUE(Active("Canvas/Complete")) << "complete 3 s after the press";
+  ExpectCompleteAfter(3.0);
   EXPECT_EQ(Errors(), Strings{});
 }
 

@@ -26,10 +26,7 @@ class PlaythroughTest : public InteractionTest {
   // The level ends in its complete panel, `wait` s after the last step, with
   // the next level stored.
   void ExpectCompleteAfter(double wait, int level) {
-    e->Advance(wait - 0.2);
-    EXPECT_FALSE(Active("Canvas/Complete"));
-    e->Advance(0.3);
-    EXPECT_TRUE(Active("Canvas/Complete"));
+    InteractionTest::ExpectCompleteAfter(wait);
     EXPECT_TRUE(log.Contains("Level Complete"));
     EXPECT_EQ(e->prefs().GetInt("SelectedLevel"), level == 3 ? 0 : level + 1);
   }
