@@ -19,6 +19,7 @@ const std::map<std::string, std::string, std::less<>> kMayStayUnset = {
     {"GameManager.babyFaceAnimator", "the baby's face has no animator of its own; PlayBabyFaceAnim is not bound"},
     {"LineRenderer.material", "assigned when the guide line wakes: material/path_mat"},
     {"MeshRenderer.mesh", "primitive shapes draw without a mesh resource"},
+    {"MeshRenderer.model", "primitive shapes draw without a model"},
     {"MeshRenderer.material", "a coloured default material"},
     {"ParticleEmitter.material", "soft round particles by default"},
     {"Text.font", "the renderer's default font"},
