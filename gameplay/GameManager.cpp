@@ -33,15 +33,6 @@ void Report(F&& event) {
   }
 }
 
-// A scene object or component the scene must provide, throwing
-// MissingReference with `what` when it does not.
-template <class T>
-T& Needed(T* target, const char* what) {
-  engine::Ref<T> ref(target);
-  ref.SetLabel(what);
-  return *ref;
-}
-
 void ButtonClick() { SoundManager::instance->PlayButtonSound(); }
 
 }  // namespace
@@ -136,13 +127,13 @@ engine::Routine GameManager::co_LevelComplete(float wait) {
 void GameManager::OnGameFail(float wait) {
   if (isGameFailed) return;
   isGameFailed = true;
-  engine::SceneObject& body = Needed(playerController->child(0), "GameManager.playerController's first child");
-  Needed(body.GetComponent<engine::FirstPersonController>(), "the player body's FirstPersonController")
+  engine::SceneObject& body = engine::Required(playerController->child(0), "GameManager.playerController's first child");
+  engine::Required(body.GetComponent<engine::FirstPersonController>(), "the player body's FirstPersonController")
       .SetEnabled(false);
   myLevelNo = isTestMode ? TestLevelIndex() : SelectedLevelPref();
   if (myLevelNo == kGhostLevel && myLevelNo < static_cast<int>(ary_levels.size())) {
     engine::SceneObject& root = *ary_levels[kGhostLevel];
-    Needed(root.GetComponent<Level3Manager>(), "the Level3Manager of GameManager.ary_levels[2]").GhostAttack();
+    engine::Required(root.GetComponent<Level3Manager>(), "the Level3Manager of GameManager.ary_levels[2]").GhostAttack();
   }
   StartRoutine(co_Failed(wait));
 }
@@ -164,7 +155,7 @@ engine::Routine GameManager::PlayBabyAnim(std::string name, float wait) {
   engine::Ref<GameManager> self(this);
   co_await engine::WaitForSeconds(wait);
   if (!self) co_return;
-  Needed(baby->GetComponent<engine::Animator>(), "the Animator of GameManager.baby").SetTrigger(name);
+  engine::Required(baby->GetComponent<engine::Animator>(), "the Animator of GameManager.baby").SetTrigger(name);
 }
 
 void GameManager::ChangeDiscription(const std::string& Dis) { txt_discription->SetText(Dis); }
