@@ -132,6 +132,7 @@ void Engine::Frame(double realSeconds) {
   for (auto& s : subsystems_) s->Render();                // 8
   routines_.ResumeEndOfFrame();
   lifecycle_.FreeDestroyed();
+  prefs_.Poll(time_.unscaledTime);
 }
 
 void Engine::Frames(int count) {

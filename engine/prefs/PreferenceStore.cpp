@@ -1,8 +1,13 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cfloat>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <ctime>
 
 #include "engine/core/Log.h"
@@ -12,9 +17,14 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
+// How long a write in play may wait for another program's lock before it is
+// kept for later: a frame must not stall.
+constexpr int kWriteWaitMs = 50;
+
+bool Exec(sqlite3* db, const char* sql, std::string& error, int* code = nullptr) {
   char* message = nullptr;
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  if (code) *code = rc;
   if (rc != SQLITE_OK) {
     error = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
@@ -28,6 +38,32 @@ std::string Stamp() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", std::localtime(&now));
   return buf;
+}
+
+bool IsLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+bool IsReadOnly(int rc) { return (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_PERM; }
+
+// The player may write the file (or create it) in its folder.
+bool Writable(const fs::path& file) {
+  std::error_code ec;
+  fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  if (access(folder.c_str(), W_OK) != 0) return false;
+  return !fs::exists(file, ec) || access(file.c_str(), W_OK) == 0;
+}
+
+// file:/path?immutable=1, the path percent-encoded.
+std::string ImmutableUri(const fs::path& file) {
+  std::error_code ec;
+  std::string path = fs::absolute(file, ec).string();
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += fmt::format("%{:02X}", c);
+    }
+  }
+  return uri + "?immutable=1";
 }
 
 }  // namespace
@@ -47,76 +83,154 @@ void PreferenceStore::Open() {
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
   std::string error;
-  if (TryOpen(error)) return;
+  switch (TryOpen(error, kLockWaitMs, values_)) {
+    case Opened::Yes: return;
+    case Opened::Locked:
+      ReadWhatCanBeRead();
+      locked_ = true;
+      retryAt_ = kRetrySeconds;
+      Log::Error(fmt::format("Preferences at {} are locked by another program ({}); playing on what could be "
+                             "read, changes are kept in memory and saved once it lets go",
+                             file_.string(), error));
+      return;
+    case Opened::ReadOnly:
+      ReadWhatCanBeRead();
+      readOnly_ = true;
+      Log::Error(fmt::format("Preferences at {} cannot be written ({}); playing on the stored values, changes "
+                             "are kept in memory this session",
+                             file_.string(), error));
+      return;
+    case Opened::Broken: break;
+  }
   MoveAside(error);
-  if (!TryOpen(error)) {
+  if (TryOpen(error, kLockWaitMs, values_) != Opened::Yes) {
     Close();
     values_.clear();
+    readOnly_ = true;
     Log::Error(fmt::format("Preferences cannot be stored at {} ({}); this session keeps them in memory",
                            file_.string(), error));
   }
 }
 
-bool PreferenceStore::TryOpen(std::string& error) {
+PreferenceStore::Opened PreferenceStore::TryOpen(std::string& error, int waitMs, Values& into) {
   Close();
-  values_.clear();
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    Close();
-    return false;
+  into.clear();
+  std::error_code ec;
+  if (fs::exists(file_, ec) && !fs::is_regular_file(file_, ec)) {
+    error = "not a regular file";
+    return Opened::Broken;
   }
-  sqlite3_busy_timeout(db_, 50);
-  // Reading proves the file is a sound database; a read-only one still opens.
-  std::string ignored;
-  Exec(db_, "PRAGMA journal_mode=WAL", ignored);
-  Exec(db_, "PRAGMA synchronous=FULL", ignored);
+  if (!Writable(file_)) {
+    error = "the folder or the file is read-only";
+    return Opened::ReadOnly;
+  }
+  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto fail = [&](int code) {
+    error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    Close();
+    into.clear();
+    if (IsLock(code)) return Opened::Locked;
+    if (IsReadOnly(code)) return Opened::ReadOnly;
+    return Opened::Broken;
+  };
+  if (rc != SQLITE_OK) return fail(rc);
+  sqlite3_busy_timeout(db_, waitMs);
+  // Switching to WAL needs the file to itself: the first sign of another
+  // program's lock.
+  if (!Exec(db_, "PRAGMA journal_mode=WAL", error, &rc) && IsLock(rc)) return fail(rc);
+  Exec(db_, "PRAGMA synchronous=FULL", error);
+  // Reading proves the file is a sound database.
   sqlite3_stmt* check = nullptr;
   rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(check);
-  bool sound = rc == SQLITE_ROW &&
-               std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-  if (!sound) error = rc == SQLITE_ROW ? "integrity check failed" : sqlite3_errmsg(db_);
+  const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+  bool sound = verdict && std::string_view(reinterpret_cast<const char*>(verdict)) == "ok";
   sqlite3_finalize(check);
   if (!sound) {
+    if (rc != SQLITE_ROW) return fail(rc);
     Close();
-    return false;
+    error = "integrity check failed";
+    return Opened::Broken;
   }
-  if (!sqlite3_db_readonly(db_, "main") &&
-      !Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value) WITHOUT ROWID", error)) {
-    // Writes are refused (disk full, locked); what is there can still be read.
+  if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value) WITHOUT ROWID", error, &rc)) {
+    if (IsLock(rc) || IsReadOnly(rc)) return fail(rc);
+    // Writes are refused (disk full); what is there can still be read.
     Log::Error(fmt::format("Preferences at {} cannot be written: {}", file_.string(), error));
     failing_ = true;
   }
-  sqlite3_stmt* read = nullptr;
-  rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &read, nullptr);
-  if (rc != SQLITE_OK) {
-    error = sqlite3_errmsg(db_);
-    sqlite3_finalize(read);
-    // A fresh read-only file has no table yet: nothing to read, not broken.
-    if (sqlite3_db_readonly(db_, "main") && error.find("no such table") != std::string::npos) return true;
-    Close();
-    return false;
+  if (!ReadRows(db_, into, error, &rc)) return fail(rc);
+  sqlite3_busy_timeout(db_, kWriteWaitMs);
+  return Opened::Yes;
+}
+
+void PreferenceStore::ReadWhatCanBeRead() {
+  Close();
+  std::error_code ec;
+  if (!fs::is_regular_file(file_, ec)) return;
+  // A plain read-only open sees the latest commits; a file whose journal
+  // cannot be opened is read as it stands.
+  for (bool immutable : {false, true}) {
+    sqlite3* db = nullptr;
+    std::string name = immutable ? ImmutableUri(file_) : file_.string();
+    int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+    std::string error;
+    int rc = SQLITE_OK;
+    bool read = sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK && ReadRows(db, values_, error, &rc);
+    sqlite3_close(db);
+    if (read) return;
+    values_.clear();
   }
+}
+
+bool PreferenceStore::ReadRows(sqlite3* db, Values& into, std::string& error, int* code) {
+  sqlite3_stmt* read = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &read, nullptr);
+  if (rc != SQLITE_OK) {
+    error = sqlite3_errmsg(db);
+    *code = rc;
+    sqlite3_finalize(read);
+    // A fresh file has no table yet: nothing to read, not broken.
+    return error.find("no such table") != std::string::npos;
+  }
+  int skipped = 0;
   while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)));
+    const unsigned char* text = sqlite3_column_text(read, 0);
+    if (!text) {
+      ++skipped;
+      continue;
+    }
+    std::string key(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(read, 0)));
     switch (sqlite3_column_type(read, 1)) {
-      case SQLITE_INTEGER: values_[key] = static_cast<int>(sqlite3_column_int64(read, 1)); break;
-      case SQLITE_FLOAT: values_[key] = static_cast<float>(sqlite3_column_double(read, 1)); break;
-      default: break;  // not ours; ignored
+      case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(read, 1);
+        if (v < INT_MIN || v > INT_MAX) {
+          ++skipped;
+        } else {
+          into[key] = static_cast<int>(v);
+        }
+        break;
+      }
+      case SQLITE_FLOAT: {
+        double v = sqlite3_column_double(read, 1);
+        if (!std::isfinite(v) || std::abs(v) > FLT_MAX) {
+          ++skipped;
+        } else {
+          into[key] = static_cast<float>(v);
+        }
+        break;
+      }
+      default: ++skipped; break;
     }
   }
+  *code = rc;
   bool done = rc == SQLITE_DONE;
-  if (!done) error = sqlite3_errmsg(db_);
+  if (!done) error = sqlite3_errmsg(db);
   sqlite3_finalize(read);
-  if (!done) {
-    Close();
-    values_.clear();
-    return false;
-  }
-  if (sqlite3_db_readonly(db_, "main")) {
-    Log::Error(fmt::format("Preferences at {} are read-only; changes are kept in memory", file_.string()));
-    failing_ = true;
+  if (!done) return false;
+  if (skipped > 0) {
+    Log::Error(fmt::format("Preferences at {}: skipped {} row(s) without a key or with a value that is not an "
+                           "int or a finite float",
+                           file_.string(), skipped));
   }
   return true;
 }
@@ -166,18 +280,54 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
   Save();
 }
 
-void PreferenceStore::SetFloat(std::string_view key, float value) {
+bool PreferenceStore::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    Log::Error(fmt::format("Preference {} not changed: {} is not a finite number", key, value));
+    return false;
+  }
   values_[std::string(key)] = value;
   unsaved_.emplace(key);
   Save();
+  return true;
 }
 
 void PreferenceStore::AddInt(std::string_view key, int delta) { SetInt(key, WrappingAdd(GetInt(key), delta)); }
 
-void PreferenceStore::AddFloat(std::string_view key, float delta) { SetFloat(key, GetFloat(key) + delta); }
+bool PreferenceStore::AddFloat(std::string_view key, float delta) { return SetFloat(key, GetFloat(key) + delta); }
+
+void PreferenceStore::Poll(double realSeconds) {
+  if (readOnly_ || (!locked_ && !failing_) || realSeconds < retryAt_) return;
+  retryAt_ = realSeconds + kRetrySeconds;
+  if (locked_) {
+    Reconnect();
+  } else {
+    Save();
+  }
+}
+
+void PreferenceStore::Reconnect() {
+  Values disk;
+  std::string error;
+  if (TryOpen(error, 0, disk) != Opened::Yes) {
+    Close();
+    return;
+  }
+  // What the player changed meanwhile wins over what is on disk.
+  for (const std::string& key : unsaved_) disk[key] = values_[key];
+  values_ = std::move(disk);
+  locked_ = false;
+  failing_ = true;  // so that Save says when everything is on disk again
+  Save();
+}
 
 void PreferenceStore::Save() {
-  if (!db_ || unsaved_.empty()) return;
+  if (!db_ || unsaved_.empty()) {
+    if (db_ && failing_) {
+      failing_ = false;
+      Log::Info(fmt::format("Preferences are saved to {} again", file_.string()));
+    }
+    return;
+  }
   std::string error;
   bool ok = Exec(db_, "BEGIN IMMEDIATE", error);
   if (ok) ok = Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value) WITHOUT ROWID", error);
@@ -208,8 +358,8 @@ void PreferenceStore::Save() {
     Exec(db_, "ROLLBACK", ignored);
     if (!failing_) {
       Log::Error(fmt::format(
-          "Preferences could not be saved to {} ({}); they are kept in memory and saved with the next change",
-          file_.string(), error));
+          "Preferences could not be saved to {} ({}); they are kept in memory and saved within {} s",
+          file_.string(), error, kRetrySeconds));
     }
     failing_ = true;
     return;

@@ -6,11 +6,18 @@
 // Storage: SQLite in WAL mode, one transaction per change (write-through, so
 // a change is on disk when the setter returns; a killed process loses at most
 // the change it was making), reads from memory.
-// Faults: a store that cannot be read or is corrupt is moved aside (kept,
-// renamed "<file>.broken-<time>"), an error line says so and the game starts
-// on defaults. A store that refuses writes (read-only, disk full, locked)
-// keeps serving the values in memory, logs one error line, and tries again on
-// every later change, saving everything not yet saved.
+// Faults, none of which loses what the player has:
+// - locked by another program: waits up to 2 s, then plays on what could be
+//   read, keeps changes in memory (one error line) and tries the write again
+//   every 5 s of real time (Poll) and on every change;
+// - writes refused (disk full, locked while writing): the same;
+// - in a folder the player cannot write: read, played on, changes kept in
+//   memory, said once;
+// - truly unreadable as a database (garbage, truncated, a folder): moved aside
+//   (kept, renamed "<file>.broken-<time>"), one error line, defaults.
+// Rows that are not ours (no key, a text value, a float that is not finite,
+// an integer beyond int) are skipped with one error line; a float that is not
+// finite is never stored.
 #include <filesystem>
 #include <map>
 #include <set>
@@ -24,14 +31,24 @@ namespace engine {
 
 class PreferenceStore {
   using Value = std::variant<int, float>;
+  using Values = std::map<std::string, Value, std::less<>>;
+  enum class Opened { Yes, Locked, ReadOnly, Broken };
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
-  std::map<std::string, Value, std::less<>> values_;
+  Values values_;
   std::set<std::string, std::less<>> unsaved_;
-  bool failing_ = false;
+  bool failing_ = false;   // the last write was refused; retried
+  bool locked_ = false;    // the file could not be opened for writing; retried
+  bool readOnly_ = false;  // the folder or file cannot be written; never retried
+  double retryAt_ = 0.0;
 
  public:
+  // How long opening waits for another program's lock, and how often a
+  // refused write is tried again.
+  static constexpr int kLockWaitMs = 2000;
+  static constexpr double kRetrySeconds = 5.0;
+
   // An empty path keeps everything in memory.
   explicit PreferenceStore(std::filesystem::path file);
   ~PreferenceStore();
@@ -42,11 +59,15 @@ class PreferenceStore {
   float GetFloat(std::string_view key) const;
   bool HasKey(std::string_view key) const;
   void SetInt(std::string_view key, int value);
-  void SetFloat(std::string_view key, float value);
+  // A value that is not finite is refused with an error line (false).
+  bool SetFloat(std::string_view key, float value);
   // Reads, adds and writes back. Integer sums wrap in two's complement at the
   // limits (INT_MAX + 1 is INT_MIN) rather than overflow.
   void AddInt(std::string_view key, int delta);
-  void AddFloat(std::string_view key, float delta);
+  bool AddFloat(std::string_view key, float delta);
+  // Called every frame with real seconds: retries a refused write every
+  // kRetrySeconds.
+  void Poll(double realSeconds);
 
   const std::filesystem::path& file() const { return file_; }
   // True while the store is on disk and its last write went through.
@@ -57,7 +78,10 @@ class PreferenceStore {
 
  private:
   void Open();
-  bool TryOpen(std::string& error);
+  Opened TryOpen(std::string& error, int waitMs, Values& into);
+  void ReadWhatCanBeRead();
+  bool ReadRows(sqlite3* db, Values& into, std::string& error, int* code);
+  void Reconnect();
   void MoveAside(const std::string& reason);
   void Close();
   void Save();
