@@ -1,13 +1,12 @@
 #include "engine/input/InputSystem.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/input/VirtualJoystick.h"
+#include "engine/platform/InputNames.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -28,34 +27,6 @@ const char* const kDefaults = R"({
 })";
 
 const std::string_view kMoveDirections[4] = {"forward", "back", "left", "right"};
-
-int KeyCode(std::string_view name) {
-  return SDL_GetScancodeFromName(std::string(name).c_str());  // SDL_SCANCODE_UNKNOWN (0) when unknown
-}
-
-int PadButtonCode(std::string_view name) {
-  return SDL_GameControllerGetButtonFromString(std::string(name).c_str());  // -1 when unknown
-}
-
-int PadAxisCode(std::string_view name) {
-  return SDL_GameControllerGetAxisFromString(std::string(name).c_str());  // -1 when unknown
-}
-
-// SDL's button numbers; SDL has no names for them.
-int MouseButtonCode(std::string_view name) {
-  static const std::pair<std::string_view, int> names[] = {{"left", SDL_BUTTON_LEFT},
-                                                           {"middle", SDL_BUTTON_MIDDLE},
-                                                           {"right", SDL_BUTTON_RIGHT},
-                                                           {"x1", SDL_BUTTON_X1},
-                                                           {"x2", SDL_BUTTON_X2}};
-  for (const auto& [n, code] : names)
-    if (n == name) return code;
-  return -1;
-}
-
-bool IsTrigger(int axis) {
-  return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-}
 
 // 0 left, 1 right, -1 none; -2 for anything else.
 int StickFromJson(const nlohmann::json& v) {
@@ -152,9 +123,9 @@ void InputSystem::LoadActions(const nlohmann::json& list) {
       } else if (kind == "gamepad") {
         for (const auto& n : names.is_array() ? names : nlohmann::json::array({names})) {
           const std::string s = n.is_string() ? n.get<std::string>() : std::string();
-          if (int b = PadButtonCode(s); b >= 0) {
+          if (int b = input_names::PadButton(s); b >= 0) {
             a.sources.push_back({SourceKind::PadButton, b});
-          } else if (int axis = PadAxisCode(s); axis >= 0 && IsTrigger(axis)) {
+          } else if (int axis = input_names::PadAxis(s); axis >= 0 && input_names::IsPadTrigger(axis)) {
             a.sources.push_back({SourceKind::PadTrigger, axis});
           } else {
             Log::Error(fmt::format("Input bindings: action {}: {} is no gamepad button", name, n.dump()));
@@ -162,7 +133,7 @@ void InputSystem::LoadActions(const nlohmann::json& list) {
         }
       } else if (kind == "mouse") {
         for (const auto& n : names.is_array() ? names : nlohmann::json::array({names})) {
-          const int b = MouseButtonCode(n.is_string() ? n.get<std::string>() : std::string());
+          const int b = input_names::MouseButton(n.is_string() ? n.get<std::string>() : std::string());
           if (b >= 0) {
             a.sources.push_back({SourceKind::MouseButton, b});
           } else {
@@ -201,8 +172,8 @@ void InputSystem::LoadMoveKeys(const nlohmann::json& move) {
 std::vector<int> InputSystem::KeyCodes(const nlohmann::json& names, const std::string& where) {
   std::vector<int> codes;
   for (const auto& n : names.is_array() ? names : nlohmann::json::array({names})) {
-    const int code = n.is_string() ? KeyCode(n.get<std::string>()) : SDL_SCANCODE_UNKNOWN;
-    if (code == SDL_SCANCODE_UNKNOWN) {
+    const int code = n.is_string() ? input_names::Key(n.get<std::string>()) : input_names::kNoKey;
+    if (code == input_names::kNoKey) {
       Log::Error(fmt::format("Input bindings: {}: {} is no key", where, n.dump()));
     } else {
       codes.push_back(code);
@@ -228,7 +199,7 @@ void InputSystem::MouseButtonDown(std::string_view button) { QueueMouseButton(bu
 void InputSystem::MouseButtonUp(std::string_view button) { QueueMouseButton(button, false); }
 
 void InputSystem::QueueKey(std::string_view key, bool down) {
-  if (int code = KeyCode(key); code != SDL_SCANCODE_UNKNOWN) {
+  if (int code = input_names::Key(key); code != input_names::kNoKey) {
     Queue({Event::SourceChange, 0, {}, {SourceKind::Key, code}, down});
   } else {
     Log::Error(fmt::format("Input: '{}' is no key", key));
@@ -236,7 +207,7 @@ void InputSystem::QueueKey(std::string_view key, bool down) {
 }
 
 void InputSystem::QueuePadButton(std::string_view button, bool down) {
-  if (int code = PadButtonCode(button); code >= 0) {
+  if (int code = input_names::PadButton(button); code >= 0) {
     Queue({Event::SourceChange, 0, {}, {SourceKind::PadButton, code}, down});
   } else {
     Log::Error(fmt::format("Input: '{}' is no gamepad button", button));
@@ -244,7 +215,7 @@ void InputSystem::QueuePadButton(std::string_view button, bool down) {
 }
 
 void InputSystem::QueueMouseButton(std::string_view button, bool down) {
-  if (int code = MouseButtonCode(button); code >= 0) {
+  if (int code = input_names::MouseButton(button); code >= 0) {
     Queue({Event::SourceChange, 0, {}, {SourceKind::MouseButton, code}, down});
   } else {
     Log::Error(fmt::format("Input: '{}' is no mouse button", button));
@@ -252,7 +223,7 @@ void InputSystem::QueueMouseButton(std::string_view button, bool down) {
 }
 
 void InputSystem::GamepadAxis(std::string_view axis, float value) {
-  const int code = PadAxisCode(axis);
+  const int code = input_names::PadAxis(axis);
   if (code < 0 || code >= 6) {
     Log::Error(fmt::format("Input: '{}' is no gamepad axis", axis));
     return;
@@ -318,9 +289,9 @@ void InputSystem::Handle(const Event& e, UiSystem* ui) {
       break;
     case Event::PadAxis: {
       const int axis = e.source.code;
-      const bool wasDown = IsTrigger(axis) && axes_[axis] > 0.5f;
+      const bool wasDown = input_names::IsPadTrigger(axis) && axes_[axis] > 0.5f;
       axes_[axis] = e.value.x;
-      const bool isDown = IsTrigger(axis) && axes_[axis] > 0.5f;
+      const bool isDown = input_names::IsPadTrigger(axis) && axes_[axis] > 0.5f;
       if (wasDown != isDown) SetSource({SourceKind::PadTrigger, axis}, isDown, ui);
       break;
     }
@@ -384,8 +355,8 @@ void InputSystem::Refresh(Action& action, UiSystem* ui) {
 
 Vec2 InputSystem::Stick(int stick) const {
   if (stick < 0) return Vec2{0.f};
-  const int x = stick == 0 ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX;
-  const int y = stick == 0 ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY;
+  const int x = input_names::StickAxis(stick, 0);
+  const int y = input_names::StickAxis(stick, 1);
   // Gamepads report y down; forward and up are positive here.
   const Vec2 v{axes_[x], -axes_[y]};
   const float length = glm::length(v);

@@ -9,12 +9,13 @@
 // Everything comes in through the calls below: tests inject, and the
 // platform layer feeds its window events the same way. Events are queued
 // and handled in order in the next frame's step 1; handlers run on the main
-// thread. Keys carry SDL's scancode names ("W", "Left Shift", "Space",
-// "Escape", "Return", "Up"), gamepad buttons and axes SDL's game controller
-// names ("a", "start", "rightshoulder", "leftx", "righttrigger"), mouse
-// buttons "left", "middle", "right", "x1", "x2" (bound to actions while the
-// pointer is captured for looking; otherwise the mouse is a pointer). A name
-// that is no such key or button is logged and ignored.
+// thread. The names are the platform's (platform/InputNames.h): keys carry
+// SDL's scancode names ("W", "Left Shift", "Space", "Escape", "Return",
+// "Up"), gamepad buttons and axes SDL's game controller names ("a",
+// "start", "rightshoulder", "leftx", "righttrigger"), mouse buttons "left",
+// "middle", "right", "x1", "x2" (bound to actions while the pointer is
+// captured for looking; otherwise the mouse is a pointer). A name that is no
+// such key or button is logged and ignored.
 //
 // Bindings (settings/input.json in the content folder, read at start-up, or
 // LoadBindings). Every section is optional; one left out keeps its default:
@@ -48,6 +49,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/InputNames.h"
 #include "engine/ui/Control.h"
 
 namespace engine {
@@ -89,7 +91,7 @@ class InputSystem : public Subsystem {
   std::set<int> keys_;
   std::set<int> padButtons_;
   std::set<int> mouseButtons_;
-  float axes_[6] = {};
+  float axes_[input_names::kPadAxes] = {};
   Vec2 move_{0.f};
   Vec2 look_{0.f};
   std::vector<Ref<VirtualJoystick>> joysticks_;

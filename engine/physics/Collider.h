@@ -36,6 +36,8 @@ class Collider : public Component {
   ColliderProxy* proxy_ = nullptr;
 
   friend class PhysicsWorld;
+  friend class TriggerPairs;
+  friend class ColliderShapes;
 
  public:
   bool isTrigger = false;

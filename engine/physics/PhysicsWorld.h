@@ -20,6 +20,9 @@
 // its pairs end quietly for its own objects; objects of the other scene get
 // their leaves.
 //
+// The shapes live in ColliderShapes, the pairs in TriggerPairs; this file
+// holds membership, the step and the queries.
+//
 // Project settings (scenes/settings/project.json), read when the engine
 // starts:  "physics": { "raysHitTriggers": true }
 #include <memory>

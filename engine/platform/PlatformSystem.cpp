@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/InputNames.h"
 #include "engine/platform/PointerCapture.h"
 #include "engine/ui/UiSystem.h"
 
@@ -15,23 +16,6 @@ namespace {
 
 const bool registered = RegisterSubsystem(
     60, [](Engine& e) -> std::unique_ptr<Subsystem> { return std::make_unique<PlatformSystem>(e); });
-
-const char* MouseButtonName(int button) {
-  switch (button) {
-    case SDL_BUTTON_LEFT:
-      return "left";
-    case SDL_BUTTON_MIDDLE:
-      return "middle";
-    case SDL_BUTTON_RIGHT:
-      return "right";
-    case SDL_BUTTON_X1:
-      return "x1";
-    case SDL_BUTTON_X2:
-      return "x2";
-    default:
-      return nullptr;
-  }
-}
 
 float AxisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.f, -1.f, 1.f); }
 
@@ -158,7 +142,7 @@ void PlatformSystem::SetCaptured(bool captured, InputSystem& input) {
     if (mouseDown_) input.PointerUp(kMousePointer, mouse_);
     mouseDown_ = false;
   } else {
-    for (int b : actionButtons_) input.MouseButtonUp(MouseButtonName(b));
+    for (int b : actionButtons_) input.MouseButtonUp(input_names::MouseButtonName(b));
     actionButtons_.clear();
   }
   window_->SetPointerCaptured(captured);
@@ -263,7 +247,7 @@ void PlatformSystem::HandleMouseButton(const SDL_Event& e, InputSystem& input) {
   const bool down = e.type == SDL_MOUSEBUTTONDOWN;
   const int button = e.button.button;
   if (captured_) {
-    const char* name = MouseButtonName(button);
+    const char* name = input_names::MouseButtonName(button);
     if (!name) return;
     if (down && actionButtons_.insert(button).second) input.MouseButtonDown(name);
     if (!down && actionButtons_.erase(button)) input.MouseButtonUp(name);

@@ -264,10 +264,9 @@ void GlScenePass::DrawViews(const RenderFrame& frame, const Shadow& shadow, cons
       glClear(GL_DEPTH_BUFFER_BIT);
     }
     first = false;
-    const Mat4 viewProjection = view.projection * view.view;
-    const Vec3 eye = EyeOf(view.view);
-    DrawMeshes(frame, view, viewProjection, eye, shadow, map, size, stats);
-    DrawUnlit(frame, view, viewProjection, eye, stats);
+    const FrameView v{frame, view, view.projection * view.view, EyeOf(view.view), shadow, map, size};
+    DrawMeshes(v, stats);
+    DrawUnlit(v, stats);
     ++stats.views;
   }
   glBindVertexArray(0);
@@ -275,11 +274,11 @@ void GlScenePass::DrawViews(const RenderFrame& frame, const Shadow& shadow, cons
   glDisable(GL_BLEND);
 }
 
-void GlScenePass::ChooseLights(const RenderFrame& frame, const Mat4& viewProjection, Vec3 eye,
-                               const RenderFrame::LightDraw* shadowed) {
-  const Planes frustum = FrustumOf(viewProjection);
+void GlScenePass::ChooseLights(const FrameView& v) {
+  const RenderFrame::LightDraw* shadowed = v.shadow.drawn ? v.shadow.light : nullptr;
+  const Planes frustum = FrustumOf(v.viewProjection);
   lights_.clear();
-  for (const RenderFrame::LightDraw& l : frame.lights) {
+  for (const RenderFrame::LightDraw& l : v.frame.lights) {
     if (l.intensity <= 0.f) continue;
     // A light whose reach misses the view lights nothing in it.
     if (l.type != LightType::Directional && (l.range <= 0.f || !SphereInside(frustum, l.position, l.range))) continue;
@@ -290,7 +289,7 @@ void GlScenePass::ChooseLights(const RenderFrame& frame, const Mat4& viewProject
   auto importance = [&](const RenderFrame::LightDraw* l) {
     if (l == shadowed) return -2e30f;
     if (l->type == LightType::Directional) return -1e30f;
-    return glm::distance(l->position, eye) - l->range;
+    return glm::distance(l->position, v.eye) - l->range;
   };
   std::stable_sort(lights_.begin(), lights_.end(),
                    [&](auto* a, auto* b) { return importance(a) < importance(b); });
@@ -336,7 +335,9 @@ constexpr float kBaseShare = 0.5f;
 
 }  // namespace
 
-void GlScenePass::SplitLights(const RenderFrame::View& view, const Shadow& shadow, PixelSize target) {
+void GlScenePass::SplitLights(const FrameView& v) {
+  const Shadow& shadow = v.shadow;
+  const PixelSize target = v.target;
   base_.clear();
   added_.clear();
   const float screen = static_cast<float>(target.width) * static_cast<float>(target.height);
@@ -344,7 +345,7 @@ void GlScenePass::SplitLights(const RenderFrame::View& view, const Shadow& shado
     Added a{l, {0, 0, target.width, target.height}, 0, 0};
     const bool local = l->type != LightType::Directional && !(shadow.drawn && l == shadow.light);
     if (local) {
-      if (!ScreenRect(view, l->position, l->range, target, a.scissor)) continue;
+      if (!ScreenRect(v.view, l->position, l->range, target, a.scissor)) continue;
       const float share = static_cast<float>(a.scissor[2]) * static_cast<float>(a.scissor[3]) / screen;
       if (share <= kBaseShare) {
         added_.push_back(a);
@@ -360,10 +361,11 @@ void GlScenePass::SplitLights(const RenderFrame::View& view, const Shadow& shado
   }
 }
 
-GlScenePass::Lit& GlScenePass::UseLit(const RenderFrame& frame,
-                                      const std::vector<const RenderFrame::LightDraw*>& lights, bool add,
-                                      const Shadow& shadow, const GlShadowMap& map, const Mat4& viewProjection,
-                                      Vec3 eye) {
+GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, const std::vector<const RenderFrame::LightDraw*>& lights,
+                                      bool add) {
+  const RenderFrame& frame = fv.frame;
+  const Shadow& shadow = fv.shadow;
+  const Vec3 eye = fv.eye;
   const bool shadowed = shadow.drawn && std::find(lights.begin(), lights.end(), shadow.light) != lights.end();
   const int fog = static_cast<int>(FogOf(frame.environment.fog).x);
   const int count = static_cast<int>(lights.size());
@@ -403,12 +405,12 @@ GlScenePass::Lit& GlScenePass::UseLit(const RenderFrame& frame,
   const Vec4 f = FogOf(fogSettings);
   glUniform3f(v.fogColor, fogSettings.color.r, fogSettings.color.g, fogSettings.color.b);
   glUniform4f(v.fog, f.x, f.y, f.z, f.w);
-  glUniformMatrix4fv(v.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(v.viewProjection, 1, GL_FALSE, glm::value_ptr(fv.viewProjection));
   glUniform1i(v.texture, 0);
   if (shadowed) {
     glUniform1i(v.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, map.depth());
+    glBindTexture(GL_TEXTURE_2D, fv.map.depth());
     glActiveTexture(GL_TEXTURE0);
   }
   const Mat4 matrix = shadowed ? shadow.matrix : Mat4(1.f);
@@ -416,34 +418,48 @@ GlScenePass::Lit& GlScenePass::UseLit(const RenderFrame& frame,
   return v;
 }
 
-void GlScenePass::DrawMeshes(const RenderFrame& frame, const RenderFrame::View& view, const Mat4& viewProjection,
-                             Vec3 eye, const Shadow& shadow, const GlShadowMap& map, PixelSize target,
-                             FrameStats& stats) {
-  const Planes frustum = FrustumOf(viewProjection);
+void GlScenePass::DrawMeshes(const FrameView& v, FrameStats& stats) {
+  CullMeshes(v);
+  BatchMeshes();
+  ChooseLights(v);
+  SplitLights(v);
+  BatchAddedLights();
+  if (instances_.empty()) return;
+  meshes_.UploadInstances(instances_);
+  DrawDepth(v, stats);
+  DrawBaseLights(v, stats);
+  DrawAddedLights(v, stats);
+  DrawSeeThrough(v, stats);
+  stats.meshesDrawn += static_cast<int>(items_.size());
+}
+
+void GlScenePass::CullMeshes(const FrameView& v) {
+  const Planes frustum = FrustumOf(v.viewProjection);
   items_.clear();
-  size_t opaque = 0;
-  for (const RenderFrame::MeshDraw& d : frame.meshes) {
-    if (!d.mesh || !view.cullingMask.Contains(d.layer)) continue;
+  for (const RenderFrame::MeshDraw& d : v.frame.meshes) {
+    if (!d.mesh || !v.view.cullingMask.Contains(d.layer)) continue;
     const GlMesh& mesh = meshes_.Get(d.mesh);
     if (mesh.indexCount == 0) continue;
     const Sphere s = WorldSphere(mesh, d.world);
     if (!SphereInside(frustum, s.centre, s.radius)) continue;
     const GLuint texture = textures_.ForMaterial(*d.material);
-    items_.push_back({&mesh, texture, glm::distance(s.centre, eye), &d});
+    items_.push_back({&mesh, texture, glm::distance(s.centre, v.eye), &d});
   }
   // Opaque ones first; see-through ones after them, farthest first.
   auto seeThrough = [](const Item& i) { return i.draw->color.a < 0.999f; };
   auto split = std::stable_partition(items_.begin(), items_.end(), [&](const Item& i) { return !seeThrough(i); });
-  opaque = static_cast<size_t>(split - items_.begin());
+  opaque_ = static_cast<size_t>(split - items_.begin());
   std::sort(items_.begin(), split, [](const Item& a, const Item& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.texture != b.texture) return a.texture < b.texture;
     return a.distance < b.distance;
   });
   std::sort(split, items_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+}
 
+void GlScenePass::BatchMeshes() {
   batches_.clear();
-  for (size_t i = 0; i < opaque; ++i) {
+  for (size_t i = 0; i < opaque_; ++i) {
     const Item& it = items_[i];
     if (batches_.empty() || batches_.back().mesh != it.mesh || batches_.back().texture != it.texture)
       batches_.push_back({it.mesh, it.texture, i, 0, it.distance});
@@ -457,18 +473,17 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const RenderFrame::View& 
     b.first = instances_.size();
     for (size_t i = from; i < from + b.count; ++i) instances_.push_back(InstanceOf(*items_[i].draw));
   }
-  const size_t seeThroughFirst = instances_.size();
-  for (size_t i = opaque; i < items_.size(); ++i) instances_.push_back(InstanceOf(*items_[i].draw));
+  seeThroughFirst_ = instances_.size();
+  for (size_t i = opaque_; i < items_.size(); ++i) instances_.push_back(InstanceOf(*items_[i].draw));
+}
 
-  // The lights, and for each added one the batches of what it reaches (the
-  // opaque items are in mesh and texture order, so runs make batches).
-  ChooseLights(frame, viewProjection, eye, shadow.drawn ? shadow.light : nullptr);
-  SplitLights(view, shadow, target);
+// The opaque items are in mesh and texture order, so runs make batches.
+void GlScenePass::BatchAddedLights() {
   addedBatches_.clear();
   for (Added& a : added_) {
     a.firstBatch = addedBatches_.size();
     const Vec3 at = a.light->position;
-    for (size_t i = 0; i < opaque; ++i) {
+    for (size_t i = 0; i < opaque_; ++i) {
       const Item& it = items_[i];
       const Sphere s = WorldSphere(*it.mesh, it.draw->world);
       if (glm::distance(s.centre, at) > s.radius + a.light->range) continue;
@@ -480,9 +495,18 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const RenderFrame::View& 
     }
     a.batchCount = addedBatches_.size() - a.firstBatch;
   }
-  if (instances_.empty()) return;
-  meshes_.UploadInstances(instances_);
+}
 
+void GlScenePass::DrawBatch(const Batch& b, FrameStats& stats) {
+  meshes_.Bind(*b.mesh, b.first);
+  glBindTexture(GL_TEXTURE_2D, b.texture);
+  glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+  ++stats.drawCalls;
+}
+
+// Depth first, so that the lit passes shade each pixel once: shading is
+// what costs, and furniture stands in front of furniture.
+void GlScenePass::DrawDepth(const FrameView& v, FrameStats& stats) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -491,55 +515,51 @@ void GlScenePass::DrawMeshes(const RenderFrame& frame, const RenderFrame::View& 
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  auto draw = [&](const Batch& b) {
-    meshes_.Bind(*b.mesh, b.first);
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.count));
-    ++stats.drawCalls;
-  };
-  // Depth first, so that the lit passes shade each pixel once: shading is
-  // what costs, and furniture stands in front of furniture.
-  if (!batches_.empty()) {
-    depth_->Use();
-    glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const Batch& b : batches_) draw(b);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
-  }
-  UseLit(frame, base_, false, shadow, map, viewProjection, eye);
-  for (const Batch& b : batches_) draw(b);
+  if (batches_.empty()) return;
+  depth_->Use();
+  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  for (const Batch& b : batches_) DrawBatch(b, stats);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_FALSE);
+}
+
+void GlScenePass::DrawBaseLights(const FrameView& v, FrameStats& stats) {
+  UseLit(v, base_, false);
+  for (const Batch& b : batches_) DrawBatch(b, stats);
   stats.lightsUsed = std::max(stats.lightsUsed, static_cast<int>(lights_.size()));
+}
 
-  if (!added_.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-    glEnable(GL_SCISSOR_TEST);
-    for (const Added& a : added_) {
-      if (a.batchCount == 0) continue;
-      one_.assign(1, a.light);
-      UseLit(frame, one_, true, shadow, map, viewProjection, eye);
-      glScissor(a.scissor[0], a.scissor[1], a.scissor[2], a.scissor[3]);
-      for (size_t i = a.firstBatch; i < a.firstBatch + a.batchCount; ++i) draw(addedBatches_[i]);
-      ++stats.addedLightPasses;
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
+// Each added light over its own part of the screen, only on what it reaches.
+void GlScenePass::DrawAddedLights(const FrameView& v, FrameStats& stats) {
+  if (added_.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+  glEnable(GL_SCISSOR_TEST);
+  for (const Added& a : added_) {
+    if (a.batchCount == 0) continue;
+    one_.assign(1, a.light);
+    UseLit(v, one_, true);
+    glScissor(a.scissor[0], a.scissor[1], a.scissor[2], a.scissor[3]);
+    for (size_t i = a.firstBatch; i < a.firstBatch + a.batchCount; ++i) DrawBatch(addedBatches_[i], stats);
+    ++stats.addedLightPasses;
   }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+}
 
-  if (opaque < items_.size()) {
-    // See-through meshes are few: all lights at once.
-    UseLit(frame, lights_, false, shadow, map, viewProjection, eye);
+// See-through meshes are few: all lights at once, farthest first.
+void GlScenePass::DrawSeeThrough(const FrameView& v, FrameStats& stats) {
+  if (opaque_ < items_.size()) {
+    UseLit(v, lights_, false);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (size_t i = opaque; i < items_.size(); ++i)
-      draw({items_[i].mesh, items_[i].texture, seeThroughFirst + (i - opaque), 1, 0.f});
+    for (size_t i = opaque_; i < items_.size(); ++i)
+      DrawBatch({items_[i].mesh, items_[i].texture, seeThroughFirst_ + (i - opaque_), 1, 0.f}, stats);
     glDisable(GL_BLEND);
   }
   glDepthMask(GL_TRUE);
-  stats.meshesDrawn += static_cast<int>(items_.size());
 }
 
 // ---------------------------------------------------------------- lines, particles
@@ -604,8 +624,10 @@ void GlScenePass::AppendParticles(const RenderFrame::ParticleDraw& draw, Vec3 ey
   }
 }
 
-void GlScenePass::DrawUnlit(const RenderFrame& frame, const RenderFrame::View& view, const Mat4& viewProjection,
-                            Vec3 eye, FrameStats& stats) {
+void GlScenePass::DrawUnlit(const FrameView& v, FrameStats& stats) {
+  const RenderFrame& frame = v.frame;
+  const RenderFrame::View& view = v.view;
+  const Vec3 eye = v.eye;
   stream_.clear();
   runs_.clear();
   auto close = [&](GLuint texture, bool disc, const Color& emission, size_t from) {
@@ -646,7 +668,7 @@ void GlScenePass::DrawUnlit(const RenderFrame& frame, const RenderFrame::View& v
   const Vec4 f = FogOf(fog);
   Unlit& u = UnlitVariant(static_cast<int>(f.x));
   u.program->Use();
-  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
   glUniform1i(u.texture, 0);
   glUniform3f(u.camera, eye.x, eye.y, eye.z);
   glUniform3f(u.fogColor, fog.color.r, fog.color.g, fog.color.b);

@@ -74,6 +74,16 @@ class GlScenePass {
     size_t first;  // vertices
     size_t count;
   };
+  // What every step of one camera's view reads.
+  struct FrameView {
+    const RenderFrame& frame;
+    const RenderFrame::View& view;
+    Mat4 viewProjection;
+    Vec3 eye;
+    const Shadow& shadow;
+    const GlShadowMap& map;
+    PixelSize target;
+  };
   // One variant of the lit program, with its uniforms.
   struct Lit {
     std::unique_ptr<GlProgram> program;
@@ -96,9 +106,11 @@ class GlScenePass {
   GLuint streamArray_ = 0;
   GLuint streamBuffer_ = 0;
   // Kept between frames so that a frame allocates nothing.
-  std::vector<Item> items_;
+  std::vector<Item> items_;  // what the view sees: opaque ones first
+  size_t opaque_ = 0;        // how many of items_ are opaque
   std::vector<Batch> batches_;
   std::vector<Instance> instances_;
+  size_t seeThroughFirst_ = 0;  // where the see-through items' instances start
   std::vector<float> stream_;
   std::vector<UnlitRun> runs_;
   std::vector<const RenderFrame::LightDraw*> lights_;
@@ -109,19 +121,31 @@ class GlScenePass {
 
   Lit& LitVariant(int lights, bool shadow, int fog, bool add);
   Unlit& UnlitVariant(int fog);
+
+  // The meshes of a view, as steps in their order.
+  void DrawMeshes(const FrameView& v, FrameStats& stats);
+  // items_: the meshes in the view, opaque ones first (in mesh and texture
+  // order), then see-through ones farthest first.
+  void CullMeshes(const FrameView& v);
+  // batches_ of the opaque items, nearest first, and instances_ for them
+  // and then for the see-through items.
+  void BatchMeshes();
   // The lights that reach the view, most important first, at most kMaxLights.
-  void ChooseLights(const RenderFrame& frame, const Mat4& viewProjection, Vec3 eye,
-                    const RenderFrame::LightDraw* shadowed);
+  void ChooseLights(const FrameView& v);
   // Splits lights_ into base_ and added_ (without their batches yet).
-  void SplitLights(const RenderFrame::View& view, const Shadow& shadow, PixelSize target);
+  void SplitLights(const FrameView& v);
+  // For each added light, the batches of what it reaches.
+  void BatchAddedLights();
   // Binds the variant for `lights` and sets its uniforms; `add`: the pass
   // of an added light, which brings only that light's share.
-  Lit& UseLit(const RenderFrame& frame, const std::vector<const RenderFrame::LightDraw*>& lights, bool add,
-              const Shadow& shadow, const GlShadowMap& map, const Mat4& viewProjection, Vec3 eye);
-  void DrawMeshes(const RenderFrame& frame, const RenderFrame::View& view, const Mat4& viewProjection, Vec3 eye,
-                  const Shadow& shadow, const GlShadowMap& map, PixelSize target, FrameStats& stats);
-  void DrawUnlit(const RenderFrame& frame, const RenderFrame::View& view, const Mat4& viewProjection, Vec3 eye,
-                 FrameStats& stats);
+  Lit& UseLit(const FrameView& v, const std::vector<const RenderFrame::LightDraw*>& lights, bool add);
+  void DrawBatch(const Batch& b, FrameStats& stats);
+  void DrawDepth(const FrameView& v, FrameStats& stats);
+  void DrawBaseLights(const FrameView& v, FrameStats& stats);
+  void DrawAddedLights(const FrameView& v, FrameStats& stats);
+  void DrawSeeThrough(const FrameView& v, FrameStats& stats);
+
+  void DrawUnlit(const FrameView& v, FrameStats& stats);
   void AppendLine(const RenderFrame::LineDraw& line, Vec3 eye);
   void AppendParticles(const RenderFrame::ParticleDraw& draw, Vec3 eye, Vec3 right, Vec3 up, Vec3 forward);
   void PushVertex(Vec3 p, Vec2 uv, const Vec4& colour);
