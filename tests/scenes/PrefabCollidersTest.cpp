@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
@@ -47,16 +50,17 @@ void Measure(const engine::SceneObject& object, const engine::Mat4& rootFromWorl
 TEST(PrefabColliders, FitTheirModelsWithinATenthOnEachAxis) {
   engine::EngineOptions options;  // the real scenes folder
   engine::Engine e(options);
-  std::vector<std::string> names;
+  std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(options.content / "prefabs"))
-    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
-  std::sort(names.begin(), names.end());
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
   int fitted = 0;
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    auto prefab = e.resources().Load<engine::Prefab>("prefabs/" + name);
-    ASSERT_NE(prefab, nullptr);
-    engine::SceneObject* instance = e.scenes().Instantiate(*prefab);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    std::ifstream in(file);
+    const auto document = nlohmann::json::parse(in, nullptr, true, /*ignore_comments*/ true);
+    const engine::Prefab prefab(document.at("object"), file);
+    engine::SceneObject* instance = e.scenes().Instantiate(prefab);
     ASSERT_NE(instance, nullptr);
     Bounds drawn, colliders;
     Measure(*instance, instance->transform().worldToLocal(), drawn, colliders);
