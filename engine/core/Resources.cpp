@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -30,7 +32,9 @@ const bool prefabKind = ResourceCache::RegisterKind(
 
 Resource::~Resource() = default;
 
-Prefab::Prefab(nlohmann::json object, fs::path file) : object_(std::move(object)), file_(std::move(file)) {}
+Prefab::Prefab(nlohmann::json object, fs::path file)
+    : object_(std::make_unique<const nlohmann::json>(std::move(object))), file_(std::move(file)) {}
+Prefab::~Prefab() = default;
 
 ResourceCache::ResourceCache(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
 
