@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -36,7 +37,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.scene = value();
     } else if (a == "--frames") {
       double n = Number(a, value());
-      if (n < 0 || n != static_cast<long>(n)) throw std::invalid_argument("--frames needs a whole number >= 0");
+      if (!(n >= 0 && n <= 1e12) || n != std::floor(n))
+        throw std::invalid_argument("--frames needs a whole number from 0 to 10^12");
       c.frames = static_cast<long>(n);
     } else if (a == "--fps") {
       c.fps = Number(a, value());
@@ -47,7 +49,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.content = value();
     } else if (a == "--seed") {
       double n = Number(a, value());
-      if (n < 0 || n > 4294967295.0 || n != static_cast<double>(static_cast<unsigned long>(n)))
+      if (!(n >= 0 && n <= 4294967295.0) || n != std::floor(n))
         throw std::invalid_argument("--seed needs a whole number in 0..4294967295");
       c.seed = static_cast<unsigned>(n);
     } else if (a == "--offline") {

@@ -1,11 +1,15 @@
 #include "app/QaConsole.h"
 
+#include <cfloat>
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/core/TypeRegistry.h"
@@ -40,19 +44,30 @@ std::string_view Word(std::string_view& s) {
   return w;
 }
 
+// The most frames one command runs: over four hours of play at 60 fps.
+constexpr double kMaxFrames = 1e6;
+
 double Number(std::string_view text, const char* what) {
   double v = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || ptr != text.data() + text.size() || text.empty())
-    throw ConsoleError(std::string(what) + " must be a number");
+  if (ec != std::errc() || ptr != text.data() + text.size() || text.empty() || !std::isfinite(v))
+    throw ConsoleError(std::string(what) + " must be a finite number");
   return v;
+}
+
+// A whole number in [min, max], compared before any conversion.
+long WholeNumber(std::string_view text, const char* what, double min, double max) {
+  double v = Number(text, what);
+  if (v < min || v > max || v != std::floor(v))
+    throw ConsoleError(fmt::format("{} must be a whole number from {} to {}", what, min, max));
+  return static_cast<long>(v);
 }
 
 Json ParseJson(std::string_view text) {
   try {
-    return Json::parse(text);
-  } catch (const Json::parse_error&) {
-    throw ConsoleError("not a JSON value: " + std::string(text));
+    return engine::ParseJsonText(text, {64 * 1024, 64});
+  } catch (const std::exception& e) {
+    throw ConsoleError(fmt::format("not a JSON value ({}): {}", e.what(), text));
   }
 }
 
@@ -206,14 +221,13 @@ const bool builtins = [] {
     return Ok({{"scene", e.scenes().activeSceneName()}});
   });
   QaConsole::Register("frames", "frames N", [](Engine& e, std::string_view args) {
-    double n = Number(Trim(args), "N");
-    if (n < 0 || n != static_cast<long>(n)) throw ConsoleError("N must be a whole number >= 0");
-    e.Frames(static_cast<int>(n));
+    e.Frames(static_cast<int>(WholeNumber(Trim(args), "N", 0, kMaxFrames)));
     return Ok({{"frame", e.time().frameCount}, {"time", e.time().time}});
   });
   QaConsole::Register("step", "step SECONDS", [](Engine& e, std::string_view args) {
     double s = Number(Trim(args), "SECONDS");
-    if (s < 0) throw ConsoleError("SECONDS must be >= 0");
+    const double most = kMaxFrames * e.options().frameSeconds;
+    if (s < 0 || s > most) throw ConsoleError(fmt::format("SECONDS must be from 0 to {}", most));
     long before = e.time().frameCount;
     if (s > 0) e.Advance(s);
     return Ok({{"frames", e.time().frameCount - before}, {"time", e.time().time}});
@@ -280,12 +294,12 @@ const bool builtins = [] {
       Json value = it == all.end() ? Json(nullptr) : std::visit([](auto x) { return Json(x); }, it->second);
       return Ok({{"key", key}, {"value", value}});
     }
-    double v = Number(Trim(args), "the value");
     if (what == "int") {
-      if (v != static_cast<int>(v)) throw ConsoleError("an int preference needs a whole number");
-      e.prefs().SetInt(key, static_cast<int>(v));
+      e.prefs().SetInt(key, static_cast<int>(WholeNumber(Trim(args), "an int preference", INT_MIN, INT_MAX)));
     } else if (what == "float") {
-      e.prefs().SetFloat(key, static_cast<float>(v));
+      double v = Number(Trim(args), "the value");
+      if (std::abs(v) > FLT_MAX) throw ConsoleError("the value is beyond a float");
+      if (!e.prefs().SetFloat(key, static_cast<float>(v))) throw ConsoleError("the value was not stored");
     } else {
       throw ConsoleError("pref get, pref int or pref float");
     }
@@ -293,7 +307,8 @@ const bool builtins = [] {
   });
   QaConsole::Register("timescale", "timescale X", [](Engine& e, std::string_view args) {
     double v = Number(Trim(args), "X");
-    if (v < 0) throw ConsoleError("the time scale cannot be negative");
+    if (v < 0 || v > engine::TimeState::kMaxTimeScale)
+      throw ConsoleError(fmt::format("the time scale must be from 0 to {}", engine::TimeState::kMaxTimeScale));
     e.time().timeScale = static_cast<float>(v);
     return Ok({{"timeScale", v}});
   });
@@ -360,9 +375,9 @@ const bool builtins = [] {
   });
   QaConsole::Register("log", "log [N]", [](Engine&, std::string_view args) {
     args = Trim(args);
-    double n = args.empty() ? 20 : Number(args, "N");
+    long n = args.empty() ? 20 : WholeNumber(args, "N", 0, engine::Log::kRecentLines);
     Json lines = Json::array();
-    for (auto& l : engine::Log::Recent(static_cast<size_t>(std::max(0.0, n))))
+    for (auto& l : engine::Log::Recent(static_cast<size_t>(n)))
       lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
     return Ok({{"lines", lines}});
   });
@@ -399,7 +414,8 @@ int QaConsole::Run(std::istream& in, std::ostream& out) {
     std::string_view trimmed = Trim(line);
     if (trimmed.empty() || trimmed.front() == '#') continue;
     if (trimmed == "quit") break;
-    out << Execute(trimmed).dump() << std::endl;
+    // Keys, names and messages may carry any bytes; the answer is UTF-8.
+    out << Execute(trimmed).dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
   }
   return 0;
 }

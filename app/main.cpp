@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/QaConsole.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/platform/FramePacer.h"
@@ -84,8 +85,15 @@ int Run(const app::CommandLine& cl) {
     return 1;
   }
 
-  const std::string scene =
-      cl.scene.empty() ? engine.buildSettings().value("startScene", std::string("Splash")) : cl.scene;
+  std::string scene = cl.scene;
+  if (scene.empty()) {
+    try {
+      scene = engine::StringOr(engine.buildSettings(), "startScene", "Splash", "settings/build.json");
+    } catch (const std::runtime_error& e) {
+      std::fprintf(stderr, "hushaby: %s\n", e.what());
+      return 2;
+    }
+  }
   if (std::string error = engine.scenes().LoadNow(scene); !error.empty()) {
     std::fprintf(stderr, "hushaby: %s\n", error.c_str());
     return 2;

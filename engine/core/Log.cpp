@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 namespace {
 
@@ -36,7 +38,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
-  LogLine line{level, std::string(text)};
+  LogLine line{level, ValidUtf8(text)};
   if (s.echo) {
     std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.text.c_str());
   }

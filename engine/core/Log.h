@@ -2,6 +2,7 @@
 // The engine's information, warning and error log. Lines go to every sink
 // (tests capture them, the QA console keeps the recent ones) and, unless
 // echo is off, to standard error with a level tag: "[info] Level Complete".
+// Lines are kept as valid UTF-8 (stray bytes become U+FFFD).
 #include <fmt/format.h>
 
 #include <deque>

@@ -1,10 +1,8 @@
 #include "engine/core/Resources.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -50,17 +48,7 @@ bool ResourceCache::RegisterExtension(std::string extension, Loader loader) {
   return true;
 }
 
-nlohmann::json ResourceCache::ReadJson(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    return nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::runtime_error(file.string() + ": " + e.what());
-  }
-}
+nlohmann::json ResourceCache::ReadJson(const fs::path& file) { return ReadJsonFile(file); }
 
 std::optional<fs::path> ResourceCache::Locate(std::string_view path) const {
   if (path.empty() || path.find("..") != std::string_view::npos || path.front() == '/') return std::nullopt;
@@ -102,7 +90,7 @@ std::shared_ptr<Resource> ResourceCache::Load(std::string_view path) {
     const std::string ext = file->extension().string();
     if (ext == ".json") {
       nlohmann::json doc = ReadJson(*file);
-      std::string kind = doc.value("kind", "");
+      std::string kind = StringOr(doc, "kind", "", file->string());
       auto it = loaders().byKind.find(kind);
       if (it == loaders().byKind.end())
         throw std::runtime_error(file->string() + ": unknown resource kind '" + kind + "'");

@@ -71,7 +71,8 @@ class ResourceCache {
 
   static bool RegisterKind(std::string kind, Loader loader);
   static bool RegisterExtension(std::string extension, Loader loader);
-  // Reads a JSON file with comments; throws std::runtime_error naming the file.
+  // Reads a JSON file with comments, within the limits of JsonFile.h; throws
+  // std::runtime_error naming the file.
   static nlohmann::json ReadJson(const std::filesystem::path& file);
 };
 

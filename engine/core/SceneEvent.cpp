@@ -67,7 +67,11 @@ SceneEvent DecodeEvent(const Json& v, Resolver& r) {
         throw LoadError("a call needs a target and an operation");
       detail::RefPath target = detail::SplitReference(c["target"]);
       SceneObject& object = r.Object(target.object);
-      std::string component = c.value("component", target.component);
+      std::string component = target.component;
+      if (c.contains("component")) {
+        if (!c["component"].is_string()) detail::WrongValue("a component type name", c["component"]);
+        component = c["component"].get<std::string>();
+      }
       if (!c["operation"].is_string()) detail::WrongValue("an operation name", c["operation"]);
       calls.push_back(SceneEvent::MakeCall(object, component, c["operation"].get<std::string>(),
                                            c.value("args", Json()), r));

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
@@ -16,6 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Json = nlohmann::json;
+
+// Far beyond any house, well within the stack of every walk of the tree.
+constexpr int kMaxObjectDepth = 48;
 
 // The root that "@Path" references of one file start from: a prefab's own
 // instance root, or the scene (null).
@@ -38,6 +42,7 @@ class Builder : public Resolver {
   std::vector<std::string> prefabStack_;
   const Origin* resolving_ = nullptr;
   SceneObject* first_ = nullptr;  // the first object built, for clean-up after an error
+  int depth_ = 0;                 // objects inside one another, prefab instances included
 
  public:
   Builder(Scene& scene, std::vector<fs::path> prefabDirs) : scene_(scene), prefabDirs_(std::move(prefabDirs)) {}
@@ -99,7 +104,7 @@ class Builder : public Resolver {
       if (!fs::is_regular_file(file, ec)) continue;
       try {
         Json doc = ResourceCache::ReadJson(file);
-        if (!doc.is_object() || doc.value("kind", "") != "prefab" || !doc.contains("object"))
+        if (!doc.is_object() || StringOr(doc, "kind", "", file.string()) != "prefab" || !doc.contains("object"))
           Fail(origin, parent, fmt::format("{} is not a prefab file", file.string()));
         return std::make_shared<Prefab>(doc["object"], file);
       } catch (const SceneLoadError&) {
@@ -112,6 +117,13 @@ class Builder : public Resolver {
   }
 
   void Apply(const Json& j, SceneObject& object, const Origin& origin, bool overriding) {
+    if (depth_ >= kMaxObjectDepth)
+      Fail(origin, &object, fmt::format("objects are nested deeper than {} levels", kMaxObjectDepth));
+    ++depth_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
     static const std::set<std::string> keys = {"name",      "tag",        "layer",    "active",
                                                "transform", "components", "children", "prefab"};
     for (auto& [key, value] : j.items()) {
@@ -229,6 +241,9 @@ class Builder : public Resolver {
       } catch (const MissingReference& e) {
         Fail(p.origin, &p.component->object(),
              fmt::format("{}.{}: {}", p.component->typeName(), p.field->name, e.what()));
+      } catch (const nlohmann::json::exception& e) {
+        Fail(p.origin, &p.component->object(),
+             fmt::format("{}.{}: {}", p.component->typeName(), p.field->name, e.what()));
       }
     }
     resolving_ = nullptr;
@@ -276,7 +291,12 @@ std::unique_ptr<Scene> SceneLoader::Load(const fs::path& file, const std::vector
     if (key != "name" && key != "settings" && key != "objects")
       throw SceneLoadError(fmt::format("{}: unknown key '{}'", file.string(), key));
   }
-  std::string name = doc.value("name", file.stem().string());
+  std::string name;
+  try {
+    name = StringOr(doc, "name", file.stem().string(), file.string());
+  } catch (const std::runtime_error& e) {
+    throw SceneLoadError(e.what());
+  }
   auto scene = std::make_unique<Scene>(name, file);
   if (doc.contains("settings")) {
     if (!doc["settings"].is_object()) throw SceneLoadError(file.string() + ": \"settings\" must be an object");

@@ -20,7 +20,7 @@ int Time::targetFrameRate() { return state().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { state().targetFrameRate = fps; }
 
 void Time::SetTimeScale(float scale) {
-  if (!(scale >= 0.f)) {
+  if (!(scale >= 0.f && scale <= TimeState::kMaxTimeScale)) {
     Log::Error(fmt::format("Time scale {} is not allowed; it stays {}", scale, state().timeScale));
     return;
   }

@@ -17,6 +17,10 @@ struct TimeState {
   long frameCount = 0;
   int targetFrameRate = -1;     // -1: as fast as the display allows
   bool inFixedStep = false;
+
+  // Beyond this a frame's fixed steps, tweens and animations stop meaning
+  // anything (and a long frame would never end).
+  static constexpr float kMaxTimeScale = 100.f;
 };
 
 class Time {
@@ -29,7 +33,7 @@ class Time {
   // Real time since start; on the manual clock the same as unscaledTime.
   static double realtimeSinceStartup();
   static float timeScale();
-  // Negative values are logged and ignored.
+  // Values outside 0..kMaxTimeScale (and NaN) are logged and ignored.
   static void SetTimeScale(float scale);
   static float fixedDeltaTime();
   static long frameCount();

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -28,10 +29,13 @@ std::string LoadOrCreateDeviceId(const fs::path& dataDir) {
   if (dataDir.empty()) return NewDeviceId();
   const fs::path file = dataDir / "device-id";
   std::error_code ec;
-  if (fs::exists(file, ec)) {
-    std::ifstream in(file);
+  if (fs::exists(fs::symlink_status(file, ec))) {
     std::string text;
-    std::getline(in, text);
+    try {
+      text = ReadRegularFile(file, 64, FileLinks::Refuse);
+    } catch (const std::exception&) {
+    }
+    if (auto end = text.find('\n'); end != std::string::npos) text.resize(end);
     if (IsDeviceId(text)) return text;
     Log::Warning(fmt::format("{} is damaged; a new device identifier replaces it", file.string()));
   }

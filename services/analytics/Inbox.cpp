@@ -1,10 +1,9 @@
 #include "services/analytics/Inbox.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
 namespace services {
@@ -12,6 +11,10 @@ namespace fs = std::filesystem;
 namespace {
 
 using nlohmann::json;
+
+// A message is a title, a body and a few data fields.
+constexpr size_t kMaxMessageBytes = 64 * 1024;
+constexpr int kMaxMessageDepth = 8;
 
 const json* Member(const json& object, const char* key, json::value_t type, const char* where) {
   auto it = object.find(key);
@@ -63,19 +66,17 @@ std::vector<Message> Inbox::Take() {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder_, ec)) {
     const fs::path& p = entry.path();
-    if (p.extension() == ".json" && p.filename().string().front() != '.' && entry.is_regular_file(ec) &&
-        !taken_.contains(p))
+    // Other programs write here: a link is not followed, nor a pipe opened.
+    if (p.extension() == ".json" && p.filename().string().front() != '.' && !entry.is_symlink(ec) &&
+        entry.is_regular_file(ec) && !taken_.contains(p))
       files.push_back(p);
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     taken_.insert(file);
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-      if (!in) throw std::runtime_error("it cannot be read");
-      messages.push_back(Parse(json::parse(text.str())));
+      std::string text = engine::ReadRegularFile(file, kMaxMessageBytes, engine::FileLinks::Refuse);
+      messages.push_back(Parse(engine::ParseJsonText(text, {kMaxMessageBytes, kMaxMessageDepth})));
     } catch (const std::exception& e) {
       const fs::path aside = file.string() + ".broken";
       std::error_code moveError;

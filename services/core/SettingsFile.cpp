@@ -3,15 +3,15 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
+#include "engine/core/JsonFile.h"
 
 namespace services {
 
 nlohmann::json ReadSettingsFile(const std::filesystem::path& file) {
   std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return nlohmann::json::object();
+  if (file.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return nlohmann::json::object();
   try {
-    nlohmann::json doc = engine::ResourceCache::ReadJson(file);
+    nlohmann::json doc = engine::ReadJsonFile(file, engine::FileLinks::Refuse);
     if (doc.is_object()) return doc;
     engine::Log::Error(fmt::format("{}: the service settings must be one JSON object; using the defaults",
                                    file.string()));

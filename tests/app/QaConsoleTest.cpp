@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "app/QaConsole.h"
+#include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/device/Device.h"
 #include "engine/input/InputSystem.h"
 #include "tests/support/Probe.h"
@@ -102,6 +104,54 @@ TEST(ConsoleInput, JoystickLookAndReachability) {
   EXPECT_EQ(console.Execute("reachability carrier")["ok"], true);
   EXPECT_EQ(engine::Device::internetReachability(), engine::Reachability::ViaCarrier);
   EXPECT_EQ(console.Execute("reachability wifi")["ok"], false);
+}
+
+// Numbers beyond what the clock, the frame count or a store can take are
+// refused, never half done and reported as done.
+TEST_F(Console, NumbersBeyondWhatCanBeDoneAreRefusedAndNothingChanges) {
+  Run("load Hierarchy");
+  Run("pref float age 12");
+  const char* bad[] = {"timescale 1e14", "timescale nan", "timescale inf", "timescale 101",
+                       "frames 4294967297", "frames 1e308", "frames nan", "frames 2.5",
+                       "step 1e308", "step nan", "step inf", "step -1",
+                       "pref float age nan", "pref float age inf", "pref float age 1e39",
+                       "pref int Sound 1e308", "pref int Sound 2147483648", "log 1e308", "log -1",
+                       "set Root#Probe.value 1e400"};
+  for (const char* line : bad) {
+    Json r = Run(line);
+    EXPECT_EQ(r["ok"], false) << line;
+    EXPECT_TRUE(r["error"].is_string()) << line;
+  }
+  EXPECT_EQ(e->time().timeScale, 1.f);
+  EXPECT_EQ(e->time().frameCount, 0);
+  EXPECT_EQ(Run("pref get age")["value"], 12.0);
+  EXPECT_EQ(Run("pref get Sound")["value"], nullptr);
+  EXPECT_EQ(Run("timescale 100")["ok"], true);
+  EXPECT_EQ(Run("frames 2")["frame"], 2);
+}
+
+// Whatever bytes come in (a path, a stored key, a logged name), every
+// answer is one line of valid JSON in valid UTF-8.
+TEST_F(Console, AnswersAreValidUtf8JsonWhateverTheInput) {
+  e->prefs().SetInt("bad\xFF\xFEkey", 1);
+  engine::Log::Info("raw \xC0 bytes");
+  std::string deep(100000, '[');
+  std::istringstream in("load Hierarchy\nobject \xFF\xFE\nprefs\nlog 5\nset Root#Probe.value " + deep +
+                        "\n\xFF\xFE\nframes 1\n");
+  std::ostringstream out;
+  EXPECT_EQ(console.Run(in, out), 0);
+  std::istringstream lines(out.str());
+  std::string line;
+  std::vector<Json> answers;
+  while (std::getline(lines, line)) {
+    EXPECT_EQ(engine::ValidUtf8(line), line);
+    answers.push_back(Json::parse(line));
+  }
+  ASSERT_EQ(answers.size(), 7u);
+  EXPECT_EQ(answers[1]["ok"], false);
+  EXPECT_EQ(answers[2]["prefs"]["bad\xEF\xBF\xBD\xEF\xBF\xBDkey"], 1);
+  EXPECT_EQ(answers[4]["ok"], false);
+  EXPECT_EQ(answers[6]["ok"], true);
 }
 
 TEST_F(Console, RunAnswersOneJsonLinePerCommand) {

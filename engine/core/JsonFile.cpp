@@ -1,0 +1,94 @@
+#include "engine/core/JsonFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+
+class Fd {
+  int fd_;
+
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+};
+
+}  // namespace
+
+nlohmann::json ParseJsonText(std::string_view text, const JsonLimits& limits) {
+  if (text.size() > limits.maxBytes)
+    throw std::runtime_error(fmt::format("larger than {} bytes", limits.maxBytes));
+  // The parser itself keeps its own stack; what is built from the value walks
+  // it recursively, so depth is refused while parsing.
+  const int maxDepth = limits.maxDepth;
+  auto bound = [maxDepth](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    if ((event == nlohmann::json::parse_event_t::object_start ||
+         event == nlohmann::json::parse_event_t::array_start) &&
+        depth >= maxDepth)
+      throw std::runtime_error(fmt::format("nested deeper than {} levels", maxDepth));
+    return true;
+  };
+  try {
+    return nlohmann::json::parse(text, bound, true, /*ignore_comments=*/true);
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(e.what());
+  }
+}
+
+std::string ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, FileLinks links) {
+  // Non-blocking, so that opening a named pipe returns at once.
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == FileLinks::Refuse ? O_NOFOLLOW : 0);
+  Fd fd(open(file.c_str(), flags));
+  if (fd.get() < 0) {
+    if (errno == ELOOP) throw JsonFileError(file.string() + ": is a symbolic link; it is not followed");
+    throw JsonFileError(fmt::format("{}: cannot be read ({})", file.string(), std::strerror(errno)));
+  }
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    throw JsonFileError(file.string() + ": is not a regular file");
+  if (static_cast<std::size_t>(st.st_size) > maxBytes)
+    throw JsonFileError(fmt::format("{}: larger than {} bytes", file.string(), maxBytes));
+  std::string text;
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw JsonFileError(fmt::format("{}: cannot be read ({})", file.string(), std::strerror(errno)));
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    // A file that grows while read is cut at the limit, not followed.
+    if (text.size() > maxBytes) throw JsonFileError(fmt::format("{}: larger than {} bytes", file.string(), maxBytes));
+  }
+  return text;
+}
+
+nlohmann::json ReadJsonFile(const std::filesystem::path& file, FileLinks links, const JsonLimits& limits) {
+  const std::string text = ReadRegularFile(file, limits.maxBytes, links);
+  try {
+    return ParseJsonText(text, limits);
+  } catch (const std::runtime_error& e) {
+    throw JsonFileError(file.string() + ": " + e.what());
+  }
+}
+
+std::string StringOr(const nlohmann::json& object, const char* key, std::string fallback, std::string_view where) {
+  if (!object.is_object()) return fallback;
+  auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (!it->is_string()) throw std::runtime_error(fmt::format("{}: \"{}\" must be a string, not {}", where, key, it->type_name()));
+  return it->get<std::string>();
+}
+
+}  // namespace engine
