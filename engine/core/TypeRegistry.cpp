@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,10 +81,15 @@ void WrongValue(std::string_view expected, const Json& v) {
   throw LoadError(fmt::format("expected {}, found {}", expected, JsonKind(v)));
 }
 
-float NumberFrom(const Json& v) {
+double BoundedNumber(const Json& v) {
   if (!v.is_number()) WrongValue("a number", v);
-  return v.get<float>();
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > kMaxMagnitude)
+    throw LoadError(fmt::format("expected a number from -{0:g} to {0:g}, found {1}", kMaxMagnitude, v.dump()));
+  return d;
 }
+
+float NumberFrom(const Json& v) { return static_cast<float>(BoundedNumber(v)); }
 
 RefPath SplitReference(const Json& v) {
   if (!v.is_string()) WrongValue("a reference \"@Path\"", v);
@@ -105,12 +111,12 @@ const char* StableLabel(std::string text) {
 }  // namespace detail
 
 int Codec<int>::Decode(const Json& v, Resolver&) {
-  if (v.is_number_integer()) return v.get<int>();
-  if (v.is_number_float()) {
+  if (v.is_number()) {
+    // Compared as a double: a value past int must not wrap into range.
     double d = v.get<double>();
-    if (std::floor(d) == d) return static_cast<int>(d);
+    if (std::floor(d) == d && d >= INT_MIN && d <= INT_MAX) return static_cast<int>(d);
   }
-  detail::WrongValue("a whole number", v);
+  detail::WrongValue("a whole number within int", v);
 }
 
 Color Codec<Color>::Decode(const Json& v, Resolver&) {

@@ -82,6 +82,11 @@ struct Codec;
 namespace detail {
 std::string JsonKind(const Json& v);
 [[noreturn]] void WrongValue(std::string_view expected, const Json& v);
+// Numbers of scene files and the console: finite and within kMaxMagnitude
+// (a world, a duration or a speed past that is a broken file, and would
+// overflow what is computed from it).
+inline constexpr double kMaxMagnitude = 1e6;
+double BoundedNumber(const Json& v);
 float NumberFrom(const Json& v);
 template <class V, int N>
 V VectorFrom(const Json& v) {
@@ -131,8 +136,7 @@ template <>
 struct Codec<double> {
   static std::string Name() { return "double"; }
   static double Decode(const Json& v, Resolver&) {
-    if (!v.is_number()) detail::WrongValue("a number", v);
-    return v.get<double>();
+    return detail::BoundedNumber(v);
   }
   static Json Encode(double v) { return v; }
 };
@@ -309,7 +313,12 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   }
   static E Decode(const Json& v, Resolver&) {
     const EnumTable& t = Table();
-    if (v.is_number_integer()) return static_cast<E>(v.get<int>());
+    // Only a member: a number past the table would index past it.
+    if (v.is_number_integer()) {
+      for (auto& [n, value] : t.members)
+        if (v == value) return static_cast<E>(value);
+      throw LoadError(fmt::format("{} has no member {}", t.typeName, v.dump()));
+    }
     if (v.is_string()) {
       for (auto& [n, value] : t.members)
         if (n == v.get<std::string>()) return static_cast<E>(value);
