@@ -373,4 +373,14 @@ void Model::CheckPart(std::string_view part) const {
 
 void Model::Bounds(Vec3& min, Vec3& max) const { merged->Bounds(min, max); }
 
+void ModelPart::SetModel(std::shared_ptr<Model> model) {
+  if (model) model->CheckPart(part_);
+  model_ = std::move(model);
+}
+
+void ModelPart::SetPart(std::string part) {
+  if (model_) model_->CheckPart(part);
+  part_ = std::move(part);
+}
+
 }  // namespace engine
