@@ -18,6 +18,7 @@
 // std::vector of any of these. Operation parameters may also be
 // SceneObject&, Transform& or a component reference. An operation that
 // returns a Routine is started on its component when called by name.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -286,13 +287,16 @@ struct Codec<std::vector<T>> {
 struct EnumTable {
   std::string typeName;
   std::vector<std::pair<std::string, int>> members;
+  bool anyNumber = false;  // numbers that are no member are taken too
 };
 const EnumTable* FindEnum(std::type_index type);
 void RegisterEnumTable(std::type_index type, EnumTable table);
 
+// `anyNumber`: for an enum whose users handle every value (a number that is
+// no member then means "none"); otherwise only members are taken.
 template <class E>
-bool RegisterEnum(std::string typeName, std::vector<std::pair<std::string, E>> members) {
-  EnumTable table{std::move(typeName), {}};
+bool RegisterEnum(std::string typeName, std::vector<std::pair<std::string, E>> members, bool anyNumber = false) {
+  EnumTable table{std::move(typeName), {}, anyNumber};
   for (auto& [n, v] : members) table.members.emplace_back(n, static_cast<int>(v));
   RegisterEnumTable(typeid(E), std::move(table));
   return true;
@@ -314,6 +318,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static E Decode(const Json& v, Resolver&) {
     const EnumTable& t = Table();
     // Only a member: a number past the table would index past it.
+    if (v.is_number_integer() && t.anyNumber && v >= INT32_MIN && v <= INT32_MAX) return static_cast<E>(v.get<int>());
     if (v.is_number_integer()) {
       for (auto& [n, value] : t.members)
         if (v == value) return static_cast<E>(value);
