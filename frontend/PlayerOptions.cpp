@@ -148,13 +148,13 @@ void PlayerOptions::ReadNewSounds() {
 
 ENGINE_COMPONENT(hushaby::PlayerOptions, "PlayerOptions", engine::Component) {
   using hushaby::PlayerOptions;
-  t.Field("txt_captions", &PlayerOptions::txt_captions);
-  t.Field("txt_invertLook", &PlayerOptions::txt_invertLook);
-  t.Field("lookSlider", &PlayerOptions::lookSlider);
-  t.Field("txt_look", &PlayerOptions::txt_look);
-  t.Field("txt_caption", &PlayerOptions::txt_caption);
-  t.Field("controller", &PlayerOptions::controller);
-  t.Field("captionSeconds", &PlayerOptions::captionSeconds);
+  t.Field("txt_captions", &PlayerOptions::txt_captions, "\"On\" or \"Off\" on the captions toggle");
+  t.Field("txt_invertLook", &PlayerOptions::txt_invertLook, "\"On\" or \"Off\" on the invert-look toggle");
+  t.Field("lookSlider", &PlayerOptions::lookSlider, "the look sensitivity, 0.25 to 3 times the player's own");
+  t.Field("txt_look", &PlayerOptions::txt_look, "the look sensitivity as \"1.5x\"");
+  t.Field("txt_caption", &PlayerOptions::txt_caption, "the caption line at the bottom of the screen");
+  t.Field("controller", &PlayerOptions::controller, "the player the look settings apply to, where there is one");
+  t.Field("captionSeconds", &PlayerOptions::captionSeconds, "how long a caption stays, in real seconds");
   t.Op("OnCaptionsToggle", &PlayerOptions::OnCaptionsToggle);
   t.Op("OnInvertLookToggle", &PlayerOptions::OnInvertLookToggle);
   t.Op("OnLookSensitivityChange", &PlayerOptions::OnLookSensitivityChange);

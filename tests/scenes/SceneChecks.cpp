@@ -52,9 +52,9 @@ void Walk(const engine::SceneObject& o, std::vector<std::string>& out) {
     const engine::TypeInfo* info = engine::TypeRegistry::Find(c->typeName());
     if (!info) continue;
     for (const engine::FieldInfo* f : info->AllFields()) {
-      if (!IsReference(f->typeName)) continue;
+      if (!IsReference(f->typeName())) continue;
       if (kMayStayUnset.count(c->typeName() + "." + f->name)) continue;
-      if (HasNull(f->get(*c))) out.push_back(o.path() + "#" + c->typeName() + "." + f->name);
+      if (HasNull(f->Get(*c))) out.push_back(o.path() + "#" + c->typeName() + "." + f->name);
     }
   }
   for (const engine::SceneObject* child : o.children()) Walk(*child, out);
