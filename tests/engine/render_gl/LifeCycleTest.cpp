@@ -77,7 +77,9 @@ TEST_F(LifeCycle, AwayStopsGameTimeSoundAndInputAndBackResumesThem) {
     EXPECT_EQ(engine::Input().move(), engine::Vec2(0.f)) << "the held key is let go";
     EXPECT_FALSE(platform()->pointerCaptured());
     EXPECT_TRUE(hum.isPlaying()) << "the sound waits where it was";
-    if (audio->deviceOpen()) EXPECT_EQ(Mix_Paused(-1), audio->channelsPlaying());
+    if (audio->deviceOpen()) {
+      EXPECT_EQ(Mix_Paused(-1), audio->channelsPlaying());
+    }
     EXPECT_FALSE(Find("Canvas/Pause").activeSelf()) << "the engine opens nothing";
 
     for (auto [type, event] : way.back) Push(type, event);
@@ -86,7 +88,9 @@ TEST_F(LifeCycle, AwayStopsGameTimeSoundAndInputAndBackResumesThem) {
     engine->Frames(6);
     EXPECT_NEAR(engine::Time::time() - gameTime, 6 * 0.5 / 60, 1e-4) << "game time at the scale the game set";
     EXPECT_TRUE(platform()->pointerCaptured());
-    if (audio->deviceOpen()) EXPECT_EQ(Mix_Paused(-1), 0);
+    if (audio->deviceOpen()) {
+      EXPECT_EQ(Mix_Paused(-1), 0);
+    }
     EXPECT_TRUE(hum.isPlaying());
     engine->Frames(60);
     EXPECT_FALSE(hum.isPlaying()) << "the rest of the second was heard";
