@@ -1,6 +1,6 @@
 #include "engine/ui/UiScreen.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/ui/Button.h"
 
 ENGINE_COMPONENT(engine::UiScreen, "UiScreen", engine::Component) {
