@@ -2,7 +2,8 @@
 // Textures of pictures: what UI images show and what materials name. A
 // picture is uploaded on first use (for the UI with clamped edges, for
 // surfaces repeated and mip-mapped) and freed once the picture is gone. A
-// material texture that is no picture is logged once and drawn white.
+// material's own picture (a model's texture) wins over the one it names; a
+// named texture that is no picture is logged once and drawn white.
 #include <memory>
 #include <set>
 #include <string>
