@@ -30,7 +30,7 @@ AudioSystem& Audio() {
   if (!audio) throw std::logic_error("the engine has no audio system");
   return *audio;
 }
-double Now() { return Time::realtimeSinceStartup(); }
+double Now() { return Audio().clock(); }
 }  // namespace
 
 std::uint64_t AudioSource::NextId() {

@@ -6,8 +6,9 @@
 // every frame, so changing it (or animating it) reaches sounds already
 // playing; at 0 a sound is silent but still counts as played.
 //
-// Whether a sound is playing follows the clip's length on the engine's real
-// clock, the same with and without a sound device.
+// Whether a sound is playing follows the clip's length on the sound clock
+// (real time less the time in the background), the same with and without a
+// sound device.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,7 +44,7 @@ class AudioSource : public Component {
 
  private:
   std::uint64_t id_ = NextId();  // names this source's mixer channels
-  double clipEnds_ = -1.0;  // real time; infinity while looping
+  double clipEnds_ = -1.0;  // on the sound clock (AudioSystem::clock); infinity while looping
   std::vector<double> oneShotEnds_;
 
   friend class AudioSystem;

@@ -90,6 +90,7 @@ void AudioSystem::Start(AudioSource& source, const std::shared_ptr<AudioClip>& c
     Log::Error(fmt::format("'{}' could not be played: {}", clip->path(), Mix_GetError()));
     return;
   }
+  if (suspended_) Mix_Pause(channel);  // heard when the app comes back
   channels_[static_cast<size_t>(channel)] = {source.id_, event == Event::Play, Ref<AudioSource>(source), clip,
                                              volume};
 }
@@ -131,6 +132,26 @@ Mix_Chunk* AudioSystem::Decode(const std::shared_ptr<AudioClip>& clip) {
   std::erase_if(decoded_, [](const std::weak_ptr<AudioClip>& w) { return w.expired(); });
   decoded_.push_back(clip);
   return clip->chunk_;
+}
+
+double AudioSystem::clock() const {
+  return (suspended_ ? suspendedAt_ : Time::realtimeSinceStartup()) - suspendedTotal_;
+}
+
+void AudioSystem::AppSuspended(bool suspended) {
+  if (suspended == suspended_) return;
+  suspended_ = suspended;
+  if (suspended) {
+    suspendedAt_ = Time::realtimeSinceStartup();
+  } else {
+    suspendedTotal_ += Time::realtimeSinceStartup() - suspendedAt_;
+  }
+  if (!open_) return;
+  if (suspended) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
 }
 
 int AudioSystem::channelsPlaying() const { return open_ ? Mix_Playing(-1) : 0; }

@@ -5,6 +5,10 @@
 // SDL_DISKAUDIOFILE). Without a device the game runs silently after one
 // warning line; sources and the record behave the same.
 //
+// In the background (Engine::SetSuspended) every channel pauses where it is
+// and resumes from there on return; the sound clock (clock()) that tells
+// when a source's clip ends stands meanwhile.
+//
 // The record keeps what was played, one-shot or stopped (the last
 // kRecordLength of them), for tests and the QA console.
 #include <cstdint>
@@ -48,6 +52,9 @@ class AudioSystem : public Subsystem {
   std::vector<Channel> channels_;
   std::vector<std::weak_ptr<AudioClip>> decoded_;
   std::deque<Played> record_;
+  bool suspended_ = false;
+  double suspendedAt_ = 0.0;     // real time the app went to the background
+  double suspendedTotal_ = 0.0;  // real seconds spent in the background before that
 
   friend class AudioSource;
   void Start(AudioSource& source, const std::shared_ptr<AudioClip>& clip, Event event, bool loop);
@@ -67,6 +74,10 @@ class AudioSystem : public Subsystem {
   int channelsPlaying() const;
   const std::deque<Played>& record() const { return record_; }
   void ClearRecord() { record_.clear(); }
+  // Real seconds since start less the time spent in the background.
+  double clock() const;
+
+  void AppSuspended(bool suspended) override;
 
   // Brings volume changes to the sounds playing; frees finished channels.
   void LateUpdate() override;

@@ -104,7 +104,9 @@ void Engine::Frame(double realSeconds) {
   realSeconds = std::max(0.0, realSeconds);
   time_.unscaledDeltaTime = static_cast<float>(realSeconds);
   time_.unscaledTime += realSeconds;
-  time_.deltaTime = std::min(static_cast<float>(realSeconds), time_.maximumDeltaTime) * time_.timeScale;
+  time_.deltaTime = time_.suspended
+                        ? 0.f
+                        : std::min(static_cast<float>(realSeconds), time_.maximumDeltaTime) * time_.timeScale;
   time_.time += time_.deltaTime;
   ++time_.frameCount;
 
@@ -133,6 +135,13 @@ void Engine::Frame(double realSeconds) {
   routines_.ResumeEndOfFrame();
   lifecycle_.FreeDestroyed();
   prefs_.Poll(time_.unscaledTime);
+}
+
+void Engine::SetSuspended(bool suspended) {
+  if (suspended == time_.suspended) return;
+  time_.suspended = suspended;
+  Log::Info(suspended ? "The game goes to the background" : "The game comes back");
+  for (auto& s : subsystems_) s->AppSuspended(suspended);
 }
 
 void Engine::Frames(int count) {

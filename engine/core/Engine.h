@@ -53,6 +53,7 @@ class Subsystem {
   virtual void SceneUnloading(Scene&) {}           // before the old scene is destroyed
   virtual void SceneLoading(Scene&) {}             // new scene complete, no hook run yet
   virtual void SceneLoaded(Scene&) {}              // new scene live and awake
+  virtual void AppSuspended(bool /*suspended*/) {} // the app went to the background (true) or came back
 };
 
 class Engine;
@@ -101,6 +102,11 @@ class Engine {
   // and the addresses and keys it ships with ({} when absent).
   const nlohmann::json& buildSettings() const { return buildSettings_; }
   void SetFrameSeconds(double seconds) { options_.frameSeconds = seconds; }
+  // The app goes to the background (true) or comes back (false): game time
+  // stands from the next frame on and every subsystem hears of it once per
+  // change. The time scale is left as the game set it.
+  void SetSuspended(bool suspended);
+  bool suspended() const { return time_.suspended; }
   TimeState& time() { return time_; }
   ScreenState& screen() { return screen_; }
   Lifecycle& lifecycle() { return lifecycle_; }

@@ -1,6 +1,6 @@
 #pragma once
-// Game time. Scaled time and frame time stop at time scale 0 (pause); real
-// time and real frame time never do. Headless runs and tests drive the engine
+// Game time. Scaled time and frame time stop at time scale 0 (pause) and
+// while the app is in the background; real time and real frame time never do. Headless runs and tests drive the engine
 // on a manual clock, so they advance exactly the time they mean.
 namespace engine {
 
@@ -17,6 +17,9 @@ struct TimeState {
   long frameCount = 0;
   int targetFrameRate = -1;     // -1: as fast as the display allows
   bool inFixedStep = false;
+  // The app is in the background (Engine::SetSuspended): game time stands
+  // whatever the time scale, real time goes on by the clock.
+  bool suspended = false;
 
   // Beyond this a frame's fixed steps, tweens and animations stop meaning
   // anything (and a long frame would never end).

@@ -131,6 +131,12 @@ void InputSystem::LoadActions(const nlohmann::json& list) {
             Log::Error(fmt::format("Input bindings: action {}: {} is no gamepad button", name, n.dump()));
           }
         }
+      } else if (kind == "frontmost") {
+        if (names.is_boolean()) {
+          a.frontmost = names.get<bool>();
+        } else {
+          Log::Error(fmt::format("Input bindings: action {}: frontmost must be true or false", name));
+        }
       } else if (kind == "mouse") {
         for (const auto& n : names.is_array() ? names : nlohmann::json::array({names})) {
           const int b = input_names::MouseButton(n.is_string() ? n.get<std::string>() : std::string());
@@ -341,12 +347,12 @@ bool InputSystem::IsDown(Source source) const {
 
 void InputSystem::Refresh(Action& action, UiSystem* ui) {
   const bool held =
-      !blocked_ && std::any_of(action.sources.begin(), action.sources.end(), [&](Source s) { return IsDown(s); });
+      (!blocked_ || action.frontmost) && std::any_of(action.sources.begin(), action.sources.end(), [&](Source s) { return IsDown(s); });
   if (held == action.held) return;
   action.held = held;
   if (held) {
     action.pressed = true;
-    if (ui) ui->ActionDown(action.name);
+    if (ui) ui->ActionDown(action.name, action.frontmost);
   } else {
     action.released = true;
     if (ui) ui->ActionUp(action.name);

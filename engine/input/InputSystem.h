@@ -34,9 +34,13 @@
 //     "mouseLookSpeed": 0.15             // degrees per pixel of mouse motion
 //   }
 // A trigger ("lefttrigger", "righttrigger") counts as a button past half way.
+// An action may be "frontmost": true, as a phone's back key is: its press goes
+// only to the frontmost button naming it that a finger could press now
+// (UiSystem::ActionDown), and reaches it while input is blocked too, since
+// what blocks input (a full-screen ad) is then what is in front.
 //
 // Blocked (SetBlocked; a full-screen ad is up), keys, gamepad and sticks
-// reach nothing: no action is held or presses its buttons, move() and look()
+// reach nothing but frontmost actions: no other action is held or presses its buttons, move() and look()
 // read zero. Pointers still go to the UI, where the topmost panel takes them.
 // Blocking lets every hold go without a click, as losing focus does; a key
 // held through the block counts again from its next press.
@@ -67,6 +71,7 @@ class InputSystem : public Subsystem {
   struct Action {
     std::string name;
     std::vector<Source> sources;
+    bool frontmost = false;  // only the frontmost button naming it is pressed, blocked or not
     bool held = false;
     bool pressed = false;
     bool released = false;

@@ -128,7 +128,7 @@ Vec2 PlatformSystem::ToPixels(float x, float y) const {
 
 void PlatformSystem::UpdateCapture(InputSystem& input) {
   const UiSystem* ui = engine_.Get<UiSystem>();
-  const bool wanted = focused_ && ui && PointerCaptureWanted(*ui);
+  const bool wanted = focused_ && !engine_.suspended() && ui && PointerCaptureWanted(*ui);
   // Leaving play ends an Escape's let-go: the next time play resumes, the
   // pointer is taken again at once.
   if (!wanted) letGo_ = false;
@@ -157,17 +157,14 @@ void PlatformSystem::Handle(const SDL_Event& e, InputSystem& input) {
       if (auto* device = engine_.Get<DeviceServices>()) device->Quit();
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        focused_ = false;
-        mouseDown_ = false;
-        actionButtons_.clear();
-        input.LoseFocus();
-        if (captured_) SetCaptured(false, input);
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        focused_ = true;
-      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        SyncScreen();
-      }
+      HandleWindow(e, input);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      SetBackground(&background_, true, input);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetBackground(&background_, false, input);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -242,6 +239,46 @@ void PlatformSystem::Handle(const SDL_Event& e, InputSystem& input) {
     default:
       break;
   }
+}
+
+void PlatformSystem::HandleWindow(const SDL_Event& e, InputSystem& input) {
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
+      LetGo(input);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      SyncScreen();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      SetBackground(&minimised_, true, input);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      SetBackground(&minimised_, false, input);
+      break;
+    default:
+      break;
+  }
+}
+
+// Either way of going away suspends the engine until both have come back.
+void PlatformSystem::SetBackground(bool* which, bool value, InputSystem& input) {
+  *which = value;
+  const bool away = minimised_ || background_;
+  if (away == engine_.suspended()) return;
+  if (away) LetGo(input);
+  engine_.SetSuspended(away);
+}
+
+void PlatformSystem::LetGo(InputSystem& input) {
+  mouseDown_ = false;
+  actionButtons_.clear();
+  input.LoseFocus();
+  if (captured_) SetCaptured(false, input);
 }
 
 void PlatformSystem::HandleMouseButton(const SDL_Event& e, InputSystem& input) {

@@ -11,6 +11,11 @@
 //   window             the Screen's size (drawable pixels) and dpi; losing
 //                      focus lets go of all input; closing the window asks
 //                      the application to quit (Device::Quit)
+//   background         SDL's will/did-enter-background (a phone's app sent
+//                      away) or the window minimised: the engine is suspended
+//                      (Engine::SetSuspended: game time and sound stand) and
+//                      all input is let go; did-enter-foreground or the
+//                      window restored brings it back
 //   F11                fullscreen on and off; Escape also lets a captured
 //                      pointer go
 // Pointer positions are in drawable pixels, like the Screen, on high-DPI
@@ -48,6 +53,8 @@ class PlatformSystem : public Subsystem {
   bool controllers_ = false;
   std::vector<Pad> pads_;
   bool focused_ = true;
+  bool minimised_ = false;   // the window is minimised (desktop)
+  bool background_ = false;  // the app is in the background (phone)
   bool captured_ = false;
   bool letGo_ = false;  // Escape freed a captured pointer; a click takes it back
   bool mouseDown_ = false;
@@ -69,6 +76,9 @@ class PlatformSystem : public Subsystem {
 
  private:
   void Handle(const SDL_Event& e, InputSystem& input);
+  void HandleWindow(const SDL_Event& e, InputSystem& input);
+  void SetBackground(bool* which, bool value, InputSystem& input);
+  void LetGo(InputSystem& input);
   void HandleMouseButton(const SDL_Event& e, InputSystem& input);
   void UpdateCapture(InputSystem& input);
   void SetCaptured(bool captured, InputSystem& input);

@@ -186,6 +186,10 @@ void UiSystem::Visit(SceneObject& object, const Placement& parent, const Inherit
 
 UiHit UiSystem::HitTest(Vec2 position) {
   Refresh();
+  return HitNow(position);
+}
+
+UiHit UiSystem::HitNow(Vec2 position) const {
   for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
     if (!it->catchesPointer || !it->blocksPointer || !it->screenRect.Contains(position)) continue;
     if (!it->object) continue;
@@ -267,24 +271,30 @@ void UiSystem::CancelAll() {
 
 // ---------------------------------------------------------------- actions
 
-void UiSystem::ActionDown(std::string_view action) {
+void UiSystem::ActionDown(std::string_view action, bool frontmostOnly) {
   if (action.empty()) return;
   ReleaseLost();
   Refresh();
   if (FocusAction(action)) return;
-  // A screen on top keeps the keys from what lies behind it.
-  const UiScreen* top = TopScreen();
+  // A screen on top keeps the keys from what lies behind it; a frontmost
+  // action goes by what a finger would reach instead (an ad over the screen).
+  const UiScreen* top = frontmostOnly ? nullptr : TopScreen();
   std::vector<Ref<Button>> pressed;
-  for (const UiElement& e : elements_) {
-    const SceneObject* object = e.object.get();
+  bool found = false;  // the frontmost one, when only it counts
+  for (auto it = elements_.rbegin(); it != elements_.rend() && !found; ++it) {
+    const SceneObject* object = it->object.get();
     if (!object || (top && !Within(*object, top->object()))) continue;
     for (Button* b : object->GetComponents<Button>()) {
       if (b->pressAction != action || !b->IsInteractable()) continue;
+      if (frontmostOnly && HitNow(it->screenRect.centre()).control.get() != b) continue;
       const bool already = std::any_of(actionHolds_.begin(), actionHolds_.end(),
                                        [&](const ActionHold& a) { return a.button == b && a.action == action; });
       if (!already) pressed.emplace_back(b);
+      found = frontmostOnly;
+      if (found) break;
     }
   }
+  std::reverse(pressed.begin(), pressed.end());  // back to front, as they lie
   for (const Ref<Button>& b : pressed) actionHolds_.push_back({std::string(action), b});
   for (const Ref<Button>& b : pressed)
     if (Button* button = b.get()) button->ActionDown();

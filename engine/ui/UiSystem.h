@@ -104,8 +104,9 @@ class UiSystem : public Subsystem {
   void PointerMove(PointerId pointer, Vec2 position);
   void PointerUp(PointerId pointer, Vec2 position);
   // The input action went down or up: each interactable button naming it
-  // as its pressAction is pressed, and released again.
-  void ActionDown(std::string_view action);
+  // as its pressAction is pressed, and released again. `frontmostOnly`: only
+  // the frontmost one a press at its centre would reach (not under a panel).
+  void ActionDown(std::string_view action, bool frontmostOnly = false);
   void ActionUp(std::string_view action);
   // Lifts every pointer and action hold without a click (focus lost).
   void CancelAll();
@@ -136,6 +137,8 @@ class UiSystem : public Subsystem {
   // `root`: the canvas's own object, placed at `parent` itself.
   void Visit(SceneObject& object, const Placement& parent, const Inherited& above, bool root);
   void ReleaseLost();
+  // HitTest on the element list as it is.
+  UiHit HitNow(Vec2 position) const;
   struct Focusable {
     Button* button;
     Vec2 centre;  // pixels

@@ -163,6 +163,7 @@ void AdLayerView::Build() {
   Place(close, {1.f, 0.f}, {1.f, 0.f}, {1.f, 0.f}, {40.f, 40.f}, {-10.f, 10.f});
   Paint(close, kCloseFace);
   OnClick(close, [this] { ClosePressed(); });
+  close.GetComponent<engine::Button>()->pressAction = kBackAction;
   Write(close.CreateChild("Text"), "\u00d7", 30.f, kCloseInk);
   close_ = &close;
 

@@ -18,7 +18,8 @@
 //                   time, then "Reward granted" in green
 //     Close         top right, at any time: closes the ad (AdOverlay::Close;
 //                   early, a rewarded ad forfeits its reward) or collapses
-//                   the expanded view (AdOverlay::CollapseView)
+//                   the expanded view (AdOverlay::CollapseView); the phone's
+//                   back key (input action kBackAction) presses it too
 //
 // Units are density-independent pixels of a 640x360 screen, scaled to the
 // real one (2 pixels a unit on 1280x720), so a banner is as large a part of
@@ -44,6 +45,8 @@ namespace services {
 
 // Game canvases stay below this.
 inline constexpr int kAdLayerSortOrder = 30000;
+// The input action of the phone's back key (settings/input.json).
+inline constexpr const char* kBackAction = "Back";
 
 class AdLayerView : public engine::Component {
  public:

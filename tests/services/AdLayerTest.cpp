@@ -343,6 +343,22 @@ TEST_F(AdLayerFixture, ClosingARewardedAdEarlyForfeitsTheReward) {
   EXPECT_FALSE(Up("Panel"));
 }
 
+// The phone's back key (the game's own bindings) presses the close control:
+// a rewarded ad closed so before its countdown ends grants nothing, and the
+// game's button under the ad is not pressed.
+TEST_F(AdLayerFixture, TheBackKeyClosesAFullScreenAdAndForfeitsAnEarlyReward) {
+  engine::Input().LoadBindings(engine::ResourceCache::ReadJson(HUSHABY_SCENES_DIR "/settings/input.json"));
+  ShowFullScreen(AdFormat::Rewarded, "rewarded");
+  Advance(2.0);
+  engine::Input().KeyDown("AC Back");
+  Frames(1);
+  engine::Input().KeyUp("AC Back");
+  Advance(10.0);
+  EXPECT_EQ(events, Strings{"REWARDED.Hidden"});
+  EXPECT_FALSE(Up("Panel"));
+  EXPECT_EQ(Pings(), Strings{});
+}
+
 // ---------------------------------------------------------------- scene changes
 
 TEST_F(AdLayerFixture, TheLayerOutlivesSceneLoadsAndClosesAfterThem) {

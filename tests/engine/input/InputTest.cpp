@@ -150,6 +150,43 @@ TEST_F(Controls, LosingFocusLetsGoOfEverything) {
   ExpectNear(input->move(), {0.f, 0.f});
 }
 
+// A frontmost action (a phone's back key) presses only the frontmost button
+// naming it that a finger could reach, and reaches it through a block; other
+// actions press every button naming them and stop at a block.
+TEST(Input, AFrontmostActionPressesOnlyTheFrontmostReachableButton) {
+  struct Case {
+    const char* name;
+    bool popup, cover, blocked;
+    const char* key;
+    Notes clicks;
+  };
+  const Case cases[] = {
+      {"PopupInFront", true, false, false, "AC Back", {"popup close"}},
+      {"NothingInFront", false, false, false, "AC Back", {"pause"}},
+      {"CoveredByAPanel", true, true, false, "AC Back", {}},
+      {"ThroughABlock", false, false, true, "AC Back", {"pause"}},
+      {"OtherActionsStopAtABlock", false, false, true, "E", {}},
+      {"OtherActionsUnblocked", false, false, false, "E", {"action"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Engine e{uitest::FixtureOptions()};
+    ASSERT_EQ(e.scenes().LoadNow("Back"), "");
+    auto& input = *e.Get<engine::InputSystem>();
+    input.LoadBindings(nlohmann::json::parse(
+        R"({"actions": {"Back": {"keys": ["AC Back"], "frontmost": true}, "Action": {"keys": ["E"]}}})"));
+    uitest::Find(e, "Popup").SetActive(c.popup);
+    uitest::Find(e, "Cover").SetActive(c.cover);
+    input.SetBlocked(c.blocked);
+    e.Frames(1);
+    uitest::TakeNotes();
+    input.KeyDown(c.key);
+    input.KeyUp(c.key);
+    e.Frames(1);
+    EXPECT_EQ(uitest::TakeNotes(), c.clicks);
+  }
+}
+
 TEST(Input, MoveCombinesKeysAndStick) {
   struct Case {
     std::vector<const char*> keys;
