@@ -1,5 +1,6 @@
 // Frame time of the GL renderer: a 300-object test room lit by the torch,
-// 1280 x 720, at quality levels 0 and 3. Each iteration is one whole frame
+// 1280 x 720, at quality levels 0 and 3, and at level 3 with the house's
+// models (bench/HouseArt.h) in place of the furniture's primitives. Each iteration is one whole frame
 // (engine and renderer) waited out to the end of its GPU work; the p50 and
 // p99 of 600 such frames are reported as counters. Without a display it
 // runs on the offscreen video driver (Mesa llvmpipe), two rasteriser threads:
@@ -15,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/HouseArt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/geometry/Model.h"
 #include "engine/math/Random.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/Camera.h"
@@ -61,10 +64,28 @@ engine::SceneObject& Widget(engine::SceneObject& parent, const char* name, Vec2 
   return o;
 }
 
+using Models = std::vector<std::shared_ptr<engine::Model>>;
+
+// Puts `model` in place of a piece's primitive, filling the same box and
+// standing on the floor, drawn in its own colours.
+void Furnish(engine::SceneObject& piece, const std::shared_ptr<engine::Model>& model, Vec3 size) {
+  auto& r = *piece.GetComponent<engine::MeshRenderer>();
+  r.SetModel(model);
+  r.color = engine::Color{};
+  Vec3 lo, hi;
+  model->Bounds(lo, hi);
+  const Vec3 scale = size / glm::max(hi - lo, Vec3(0.01f));
+  piece.transform().SetLocalScale(scale);
+  Vec3 at = piece.transform().localPosition();
+  at.y = -lo.y * scale.y;
+  piece.transform().SetLocalPosition(at);
+}
+
 // A 24 x 24 m room with walls and a ceiling, 294 pieces of furniture on a
-// grid, the player's torch with its shadow, four lamps, a mist, the guide
-// line and the in-play HUD: 300 mesh renderers in all.
-void BuildRoom(engine::Engine& e) {
+// grid (primitives, or the given models in turn), the player's torch with
+// its shadow, four lamps, a mist, the guide line and the in-play HUD: 300
+// mesh renderers in all.
+void BuildRoom(engine::Engine& e, const Models& models = {}) {
   auto& scene = e.scenes().active();
   engine::Random random(7);
   const engine::Color wall{0.45f, 0.43f, 0.4f, 1.f};
@@ -86,6 +107,7 @@ void BuildRoom(engine::Engine& e) {
     const engine::Color c{random.Range(0.3f, 0.9f), random.Range(0.3f, 0.8f), random.Range(0.2f, 0.7f), 1.f};
     auto& piece = Solid(scene, "Furniture", shapes[i % 4], {x, size.y * 0.5f, z}, size, c);
     piece.transform().SetLocalEulerAngles({0, random.Range(0.f, 90.f), 0});
+    if (!models.empty()) Furnish(piece, models[static_cast<size_t>(i) % models.size()], size);
   }
 
   auto& player = scene.CreateObject("Player");
@@ -161,7 +183,7 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-void BM_TorchRoom(benchmark::State& state) {
+void TorchRoom(benchmark::State& state, bool withModels) {
   engine::EngineOptions options;
   options.headless = false;
   engine::Engine e(options);
@@ -170,7 +192,21 @@ void BM_TorchRoom(benchmark::State& state) {
     state.SkipWithError("no GL renderer: no window or context under this video driver");
     return;
   }
-  BuildRoom(e);
+  std::optional<bench::HouseArt> art;
+  Models models;
+  if (withModels) {
+    art.emplace();
+    e.resources().AddRoot(art->root);
+    for (const std::string& path : art->models) {
+      auto model = e.resources().Load<engine::Model>(path);
+      if (!model) {
+        state.SkipWithError(("could not load " + path).c_str());
+        return;
+      }
+      models.push_back(std::move(model));
+    }
+  }
+  BuildRoom(e, models);
   engine::QualitySettings::SetLevel(static_cast<int>(state.range(0)), true);
   auto& player = e.scenes().active().Find("Player")->transform();
   // The player looks about the room; the view and what it culls change.
@@ -194,9 +230,15 @@ void BM_TorchRoom(benchmark::State& state) {
   state.counters["p99_ms"] = Percentile(ms, 0.99);
   state.counters["meshes"] = gl->stats().meshesDrawn;
   state.counters["draws"] = gl->stats().drawCalls;
-  state.SetLabel(gl->description());
+  state.SetLabel(art ? fmt::format("{}, {} models{}", gl->description(), models.size(), art->standIn ? " (stand-ins)" : "")
+                     : gl->description());
 }
+
+void BM_TorchRoom(benchmark::State& state) { TorchRoom(state, false); }
 BENCHMARK(BM_TorchRoom)->Arg(0)->Arg(3)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TorchRoomModels(benchmark::State& state) { TorchRoom(state, true); }
+BENCHMARK(BM_TorchRoomModels)->Arg(3)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What one full-screen pass costs at the window's size, whatever draws it:
 // the floor under any frame that has a post pass or an upscale, and the

@@ -78,6 +78,11 @@ std::optional<fs::path> ResourceCache::Locate(std::string_view path) const {
   return std::nullopt;
 }
 
+std::string ResourceCache::Failure(std::string_view path) const {
+  auto it = failures_.find(path);
+  return it == failures_.end() ? std::string() : it->second;
+}
+
 std::shared_ptr<Resource> ResourceCache::Load(std::string_view path) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;
   auto file = Locate(path);
@@ -99,8 +104,10 @@ std::shared_ptr<Resource> ResourceCache::Load(std::string_view path) {
     }
   } catch (const std::exception& e) {
     Log::Error(fmt::format("Resource '{}' could not be loaded: {}", path, e.what()));
+    failures_.insert_or_assign(std::string(path), e.what());
     return nullptr;
   }
+  failures_.erase(std::string(path));
   if (!resource) return nullptr;
   resource->SetPath(std::string(path));
   cache_.emplace(std::string(path), resource);

@@ -51,6 +51,7 @@ class ResourceCache {
  private:
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, std::shared_ptr<Resource>, std::less<>> cache_;
+  std::map<std::string, std::string, std::less<>> failures_;  // why the last load of a path failed
 
  public:
   explicit ResourceCache(std::vector<std::filesystem::path> roots);
@@ -65,6 +66,9 @@ class ResourceCache {
     return std::dynamic_pointer_cast<T>(Load(path));
   }
   std::optional<std::filesystem::path> Locate(std::string_view path) const;
+  // Why `path` could not be loaded last time it was asked for: the file and
+  // the fault; empty when it loaded or there was no such file.
+  std::string Failure(std::string_view path) const;
   void Clear() { cache_.clear(); }
 
   static bool RegisterKind(std::string kind, Loader loader);

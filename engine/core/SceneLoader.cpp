@@ -262,8 +262,13 @@ class Builder : public Resolver {
   }
 
   std::shared_ptr<Resource> Asset(std::string_view path) override {
-    std::shared_ptr<Resource> r = Engine::Current().resources().Load(path);
-    if (!r) throw LoadError(fmt::format("no resource '{}'", path));
+    ResourceCache& resources = Engine::Current().resources();
+    std::shared_ptr<Resource> r = resources.Load(path);
+    if (!r) {
+      const std::string failure = resources.Failure(path);
+      if (!failure.empty()) throw LoadError(fmt::format("resource '{}' is broken: {}", path, failure));
+      throw LoadError(fmt::format("no resource '{}'", path));
+    }
     return r;
   }
 

@@ -52,8 +52,9 @@ bool AddCollider(const Collider& c, int area, NavMeshGeometry& out) {
             ShapePose(t, capsule->center, Vec3(1.f)) * along * glm::scale(Mat4(1.f), {2 * radius, length / 2, 2 * radius}),
             area);
   } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-    if (!mesh->mesh) return false;
-    out.Add(*mesh->mesh, t.localToWorld(), area);
+    const std::shared_ptr<const Mesh> triangles = mesh->Triangles();
+    if (!triangles) return false;
+    out.Add(*triangles, t.localToWorld(), area);
   } else {
     return false;
   }

@@ -35,6 +35,8 @@ std::shared_ptr<Resource> LoadMaterial(const fs::path& file, const nlohmann::jso
         // Checked now so that a misspelt texture fails where it is written.
         if (!Engine::Current().resources().Locate(material->texture))
           throw LoadError(fmt::format("no resource '{}'", material->texture));
+      } else if (key == "blend") {
+        material->blend = Codec<bool>::Decode(value, none);
       } else {
         throw LoadError("unknown key");
       }

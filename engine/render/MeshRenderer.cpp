@@ -3,31 +3,57 @@
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
-
 ENGINE_COMPONENT(MeshRenderer, "MeshRenderer", Component) {
   t.Field("shape", &MeshRenderer::shape);
   t.Field("mesh", &MeshRenderer::mesh);
+  t.Property("model", &MeshRenderer::model, &MeshRenderer::SetModel);
+  t.Property("part", &MeshRenderer::part, &MeshRenderer::SetPart);
   t.Field("material", &MeshRenderer::material);
   t.Field("color", &MeshRenderer::color);
   t.Field("emission", &MeshRenderer::emission);
   t.Field("castShadows", &MeshRenderer::castShadows);
 }
 
+void MeshRenderer::SetModel(std::shared_ptr<Model> model) {
+  if (model) model->CheckPart(part_);
+  model_ = std::move(model);
+}
+
+void MeshRenderer::SetPart(std::string part) {
+  if (model_) model_->CheckPart(part);
+  part_ = std::move(part);
+}
+
+void MeshRenderer::ForEachPiece(const std::function<void(const Piece&)>& f) const {
+  if (!model_) {
+    f({DrawnMesh(), material ? material : Material::Default(), nullptr});
+    return;
+  }
+  auto each = [&](const Model::Part& p, const Mat4* pose) {
+    for (const Model::Primitive& primitive : p.primitives)
+      f({primitive.mesh, material ? material : primitive.material, pose});
+  };
+  if (!part_.empty()) {
+    if (const Model::Part* p = model_->FindPart(part_)) each(*p, nullptr);
+    return;
+  }
+  for (const Model::Placement& placement : model_->placements) each(model_->parts[placement.part], &placement.pose);
+}
+
 std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() const {
+  if (model_) return model_->MeshOf(part_);
   if (mesh) return mesh;
   return Mesh::Primitive(shape);
 }
 
 const Material& MeshRenderer::DrawnMaterial() const { return material ? *material : *Material::Default(); }
 
-Color MeshRenderer::DrawnColor() const {
-  const Color& m = DrawnMaterial().color;
-  return {m.r * color.r, m.g * color.g, m.b * color.b, m.a * color.a};
+Color MeshRenderer::ColorOf(const Material& m) const {
+  return {m.color.r * color.r, m.color.g * color.g, m.color.b * color.b, m.color.a * color.a};
 }
 
-Color MeshRenderer::DrawnEmission() const {
-  const Color& m = DrawnMaterial().emission;
-  return {m.r + emission.r, m.g + emission.g, m.b + emission.b, m.a};
+Color MeshRenderer::EmissionOf(const Material& m) const {
+  return {m.emission.r + emission.r, m.emission.g + emission.g, m.emission.b + emission.b, m.emission.a};
 }
 
 }  // namespace engine

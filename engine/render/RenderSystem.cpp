@@ -155,10 +155,11 @@ RenderFrame RenderSystem::BuildFrame() const {
                    [](const RenderFrame::View& a, const RenderFrame::View& b) { return a.depth < b.depth; });
 
   ForEachShown<MeshRenderer>(engine_, [&](MeshRenderer& r) {
-    std::shared_ptr<const Material> material = r.material;
-    if (!material) material = Material::Default();
-    frame.meshes.push_back({Ref<SceneObject>(r.object()), r.DrawnMesh(), material, r.transform().localToWorld(),
-                            r.DrawnColor(), r.DrawnEmission(), r.object().layer(), r.castShadows});
+    const Mat4 world = r.transform().localToWorld();
+    r.ForEachPiece([&](const MeshRenderer::Piece& p) {
+      frame.meshes.push_back({Ref<SceneObject>(r.object()), p.mesh, p.material, p.pose ? world * *p.pose : world,
+                              r.ColorOf(*p.material), r.EmissionOf(*p.material), r.object().layer(), r.castShadows});
+    });
   });
 
   ForEachShown<Light>(engine_, [&](Light& l) {

@@ -446,7 +446,7 @@ void GlScenePass::CullMeshes(const FrameView& v) {
     items_.push_back({&mesh, texture, glm::distance(s.centre, v.eye), &d});
   }
   // Opaque ones first; see-through ones after them, farthest first.
-  auto seeThrough = [](const Item& i) { return i.draw->color.a < 0.999f; };
+  auto seeThrough = [](const Item& i) { return i.draw->material->blend || i.draw->color.a < 0.999f; };
   auto split = std::stable_partition(items_.begin(), items_.end(), [&](const Item& i) { return !seeThrough(i); });
   opaque_ = static_cast<size_t>(split - items_.begin());
   std::sort(items_.begin(), split, [](const Item& a, const Item& b) {

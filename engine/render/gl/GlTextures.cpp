@@ -53,6 +53,7 @@ GLuint GlTextures::Find(std::unordered_map<const Picture*, Entry>& map, const st
 GLuint GlTextures::ForUi(const std::shared_ptr<const Picture>& picture) { return Find(ui_, picture, false); }
 
 GLuint GlTextures::ForMaterial(const Material& material) {
+  if (material.picture) return Find(surfaces_, material.picture, true);
   if (material.texture.empty() || missing_.count(material.texture)) return white_;
   auto named = named_.find(material.texture);
   if (named == named_.end()) {
