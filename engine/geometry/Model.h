@@ -67,4 +67,20 @@ class Model : public Resource {
   static std::shared_ptr<Model> Load(const std::filesystem::path& file);
 };
 
+// A model and, optionally, one of its parts by name, as a renderer or a
+// collider names them; the setters keep the pair valid.
+class ModelPart {
+  std::shared_ptr<Model> model_;
+  std::string part_;  // empty: the whole model
+
+ public:
+  const std::shared_ptr<Model>& model() const { return model_; }
+  const std::string& part() const { return part_; }
+  // Both throw LoadError when the model has no such part.
+  void SetModel(std::shared_ptr<Model> model);
+  void SetPart(std::string part);
+  // The triangles named; null without a model.
+  std::shared_ptr<const Mesh> Triangles() const { return model_ ? model_->MeshOf(part_) : nullptr; }
+};
+
 }  // namespace engine

@@ -18,17 +18,15 @@ class MeshCollider : public Collider {
   std::shared_ptr<const Mesh> mesh;
 
  private:
-  std::shared_ptr<Model> model_;  // wins over `mesh`
-  std::string part_;              // one part of the model by name; empty: all of it
+  ModelPart model_;  // fields "model" and "part"; a model wins over `mesh`
 
  public:
-  const std::shared_ptr<Model>& model() const { return model_; }
-  // Both throw LoadError when the model has no such part.
-  void SetModel(std::shared_ptr<Model> model);
-  const std::string& part() const { return part_; }
-  void SetPart(std::string part);
+  const std::shared_ptr<Model>& model() const { return model_.model(); }
+  void SetModel(std::shared_ptr<Model> model) { model_.SetModel(std::move(model)); }
+  const std::string& part() const { return model_.part(); }
+  void SetPart(std::string part) { model_.SetPart(std::move(part)); }
   // The triangles it collides with: the model's, else `mesh`.
-  std::shared_ptr<const Mesh> Triangles() const { return model_ ? model_->MeshOf(part_) : mesh; }
+  std::shared_ptr<const Mesh> Triangles() const { return model() ? model_.Triangles() : mesh; }
 
  private:
   ColliderShape Shape() const override;

@@ -14,18 +14,9 @@ ENGINE_COMPONENT(MeshRenderer, "MeshRenderer", Component) {
   t.Field("castShadows", &MeshRenderer::castShadows);
 }
 
-void MeshRenderer::SetModel(std::shared_ptr<Model> model) {
-  if (model) model->CheckPart(part_);
-  model_ = std::move(model);
-}
-
-void MeshRenderer::SetPart(std::string part) {
-  if (model_) model_->CheckPart(part);
-  part_ = std::move(part);
-}
-
 void MeshRenderer::ForEachPiece(const std::function<void(const Piece&)>& f) const {
-  if (!model_) {
+  const Model* model = model_.model().get();
+  if (!model) {
     f({DrawnMesh(), material ? material : Material::Default(), nullptr});
     return;
   }
@@ -33,15 +24,15 @@ void MeshRenderer::ForEachPiece(const std::function<void(const Piece&)>& f) cons
     for (const Model::Primitive& primitive : p.primitives)
       f({primitive.mesh, material ? material : primitive.material, pose});
   };
-  if (!part_.empty()) {
-    if (const Model::Part* p = model_->FindPart(part_)) each(*p, nullptr);
+  if (!model_.part().empty()) {
+    if (const Model::Part* p = model->FindPart(model_.part())) each(*p, nullptr);
     return;
   }
-  for (const Model::Placement& placement : model_->placements) each(model_->parts[placement.part], &placement.pose);
+  for (const Model::Placement& placement : model->placements) each(model->parts[placement.part], &placement.pose);
 }
 
 std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() const {
-  if (model_) return model_->MeshOf(part_);
+  if (model_.model()) return model_.Triangles();
   if (mesh) return mesh;
   return Mesh::Primitive(shape);
 }

@@ -26,8 +26,7 @@ class MeshRenderer : public Component {
   PrimitiveShape shape = PrimitiveShape::Box;
   std::shared_ptr<Mesh> mesh;
  private:
-  std::shared_ptr<Model> model_;  // wins over `shape` and `mesh`
-  std::string part_;              // one part of the model by name; empty: all of it
+  ModelPart model_;  // fields "model" and "part"; a model wins over `shape` and `mesh`
  public:
   std::shared_ptr<Material> material;  // null: the model's own, else Material::Default()
   Color color;
@@ -41,11 +40,11 @@ class MeshRenderer : public Component {
     const Mat4* pose;  // null: the object's own frame
   };
 
-  const std::shared_ptr<Model>& model() const { return model_; }
+  const std::shared_ptr<Model>& model() const { return model_.model(); }
   // Both throw LoadError when the model has no such part.
-  void SetModel(std::shared_ptr<Model> model);
-  const std::string& part() const { return part_; }
-  void SetPart(std::string part);
+  void SetModel(std::shared_ptr<Model> model) { model_.SetModel(std::move(model)); }
+  const std::string& part() const { return model_.part(); }
+  void SetPart(std::string part) { model_.SetPart(std::move(part)); }
 
   // Every piece it draws.
   void ForEachPiece(const std::function<void(const Piece&)>& f) const;

@@ -85,7 +85,7 @@ void Pose(Stage& s, const std::shared_ptr<engine::Model>& model, const std::stri
   s.camera->transform().SetLocalPosition(centre + from * distance);
   s.camera->transform().SetLocalRotation(glm::quatLookAtLH(-from, Vec3(0, 1, 0)));
   s.torch->range = distance * 3.f;
-  s.torch->intensity = 2.5f * distance * distance / 4.f;
+  s.torch->intensity = 5.f;  // its fall-off is relative to its range
 }
 
 // Box-filters `shot` into the cell at (x0, y0) of `sheet`.

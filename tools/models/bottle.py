@@ -8,8 +8,8 @@ from shapes import Model, lathe, main  # noqa: E402
 
 def build():
     m = Model("bottle")
-    milk = m.material("milk", color=(0.92, 0.9, 0.84), roughness=0.4, emission=(0.04, 0.04, 0.035))
-    plastic = m.material("plastic", color=(0.75, 0.82, 0.9), alpha=0.35, roughness=0.1)
+    milk = m.material("milk", color=(0.92, 0.9, 0.84), roughness=0.4, emission=(0.08, 0.08, 0.07))
+    plastic = m.material("plastic", color=(0.85, 0.9, 0.95), alpha=0.25, roughness=0.1)
     collar = m.material("collar", color=(0.3, 0.5, 0.85), roughness=0.4)
     teat = m.material("teat", color=(0.85, 0.65, 0.35), alpha=0.85, roughness=0.5)
     b = m.part("Bottle")

@@ -1,9 +1,14 @@
 # The cot: a painted wooden crib with slatted sides, a mattress and a folded
-# blanket. 1.5 m long (X), 0.85 m deep, 0.95 m tall; origin on the floor.
+# blanket. 1.5 m long (X), 0.85 m deep, 0.95 m tall; origin on the floor. Its
+# front side is dropped to 0.62 m, as a cot's is for lifting the baby out, so
+# the baby shows over it from across the room.
 import os
 import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from shapes import Model, box, bevel_box, cylinder, main  # noqa: E402
+
+
+FRONT_TOP = 0.62
 
 
 def build():
@@ -20,14 +25,14 @@ def build():
             cot.add(box(post, post, h), wood, loc=(x, y, h / 2))
             cot.add(cylinder(0.035, 0.05, 10), wood, loc=(x, y, h))
     # Long sides: top and bottom rails with slats between.
-    for sy in (-1, 1):
+    for sy, top in ((-1, FRONT_TOP), (1, h)):
         y = sy * (d / 2 - post / 2)
-        cot.add(box(w - 2 * post, 0.045, 0.06), wood, loc=(0, y, h - 0.06))
+        cot.add(box(w - 2 * post, 0.045, 0.06), wood, loc=(0, y, top - 0.06))
         cot.add(box(w - 2 * post, 0.045, 0.07), wood, loc=(0, y, 0.28))
         n = 15
         for i in range(n):
             x = -w / 2 + post + (i + 0.5) * (w - 2 * post) / n
-            cot.add(box(0.03, 0.03, h - 0.39), wood, loc=(x, y, 0.31 + (h - 0.39) / 2))
+            cot.add(box(0.03, 0.03, top - 0.39), wood, loc=(x, y, 0.31 + (top - 0.39) / 2))
     # Ends: solid boards with an arched top rail.
     for sx in (-1, 1):
         x = sx * (w / 2 - post / 2)

@@ -31,6 +31,7 @@ def pad(length, wide, narrow, thick, cols=12):
     n = 4 * cols
     g.faces.append((n, n + 1, n + 2, n + 3))
     g.smooth.append(False)
+    g.faces = [tuple(reversed(f)) for f in g.faces]  # the rings run so that this faces out
     return g
 
 

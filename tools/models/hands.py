@@ -17,9 +17,10 @@ def hand(m, side, skin, sleeve, grip):
     wrist = (s * 0.2, -0.28, -0.25)
     knuckles = (s * 0.19, -0.36, -0.235)
     arm = m.part("Arm" + ("R" if s < 0 else "L"), pivot=wrist)
-    elbow = (s * 0.26, 0.05, -0.45)
-    arm.add(tube([elbow, (s * 0.23, -0.12, -0.34), wrist], [0.05, 0.042, 0.032], 12), skin)
-    arm.add(tube([(s * 0.265, 0.1, -0.48), elbow, (s * 0.245, -0.1, -0.36)], [0.075, 0.07, 0.062], 12), sleeve)
+    # The forearm drops away below the view to an elbow out of sight.
+    elbow = (s * 0.28, -0.1, -0.62)
+    arm.add(tube([elbow, (s * 0.24, -0.2, -0.4), wrist], [0.042, 0.036, 0.03], 12), skin)
+    arm.add(tube([(s * 0.29, -0.06, -0.7), elbow, (s * 0.25, -0.18, -0.44)], [0.062, 0.058, 0.052], 12), sleeve)
     # The palm: a flattened block between wrist and knuckles.
     arm.add(ellipsoid(0.04, 0.05, 0.02, 12, 8), skin, loc=(s * 0.195, -0.325, -0.245), rot=(10, 0, s * 15))
     fingers = m.part("Fingers" + ("R" if s < 0 else "L"), pivot=knuckles)
@@ -48,17 +49,17 @@ def hand(m, side, skin, sleeve, grip):
 
 def build():
     m = Model("hands")
-    skin = m.material("skin", color=(0.62, 0.45, 0.36), roughness=0.6)
+    skin = m.material("skin", color=(0.62, 0.45, 0.36), roughness=0.6, emission=(0.02, 0.014, 0.012))
     sleeve = m.material("sleeve", color=(0.12, 0.13, 0.16), roughness=0.95)
     hand(m, -1, skin, sleeve, grip=True)
     hand(m, 1, skin, sleeve, grip=False)
     held = m.part("Torch", pivot=(-0.19, -0.37, -0.255), parent=None)
     torch(m, held, at=(-0.19, -0.37, -0.255))
-    # Raised and drawn in so that both hands sit in the lower corners of a
+    # Raised, pushed out and drawn in so that both hands sit in the lower corners of a
     # 65-degree view: every part moves with its pivot.
     for p in m.parts:
         inward = 0.02 if p.name.endswith("R") or p.name == "Torch" else -0.02
-        p.pivot = (p.pivot[0] + inward, p.pivot[1], p.pivot[2] + 0.11)
+        p.pivot = (p.pivot[0] + inward, p.pivot[1] - 0.1, p.pivot[2] + 0.1)
     return m
 
 

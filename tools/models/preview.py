@@ -15,8 +15,9 @@ from mathutils import Vector
 args = sys.argv[sys.argv.index("--") + 1:]
 out, files = args[0], args[1:]
 scene = bpy.context.scene
-scene.render.resolution_x = 256 * min(len(files), 4)
-scene.render.resolution_y = 256 * ((len(files) + 3) // 4)
+SIZE = int(__import__("os").environ.get("PREVIEW_SIZE", "256"))
+scene.render.resolution_x = SIZE * min(len(files), 4)
+scene.render.resolution_y = SIZE * ((len(files) + 3) // 4)
 bpy.ops.object.select_all(action="SELECT")
 bpy.ops.object.delete()
 cols = min(len(files), 4)

@@ -2,11 +2,11 @@
 # Blender: as a .glb in scenes/resources/models/.
 #
 # Models are written in Blender's own frame as its front view shows them: Z
-# up, the model's front towards -Y, its own right hand at -X. On export every
-# model turns half a turn about Z, so that its front faces +Y and its right
-# +X: Blender's exporter writes +Y as glTF's -Z, and the engine's loader
-# negates Z, which puts the front at the engine's +Z (forward) and the right
-# at +X. to_engine() below gives a point's engine coordinates.
+# up, the model's front towards -Y, its own right hand at -X. Blender's
+# exporter writes that front as glTF's +Z (its "front"), and the engine's
+# loader mirrors glTF's X into its left-handed frame, which keeps the front
+# at the engine's +Z (forward) and puts the model's right at +X.
+# to_engine() below gives a point's engine coordinates.
 #
 # A model is a set of named parts. Each part is one mesh in the file, placed
 # by its node at its pivot (a door leaf at its hinge, a head at its neck), so
@@ -29,10 +29,6 @@ def to_engine(p):
     """Where a point written in a model script ends up in the engine's frame."""
     x, y, z = p
     return (-x, z, -y)
-
-
-# Half a turn about Z: the model's front from -Y to +Y (see above).
-TURN = Matrix.Rotation(math.pi, 4, "Z")
 
 
 # --- primitive geometry: (verts, faces, smooth flags) -----------------------
@@ -307,7 +303,6 @@ class Model:
                 else:
                     u, t = w[0], w[1] * math.copysign(1, n[2])
                 uv.data[li].uv = (u / tile, t / tile)
-        mesh.transform(TURN)
         mesh.validate()
         obj = bpy.data.objects.new(part.name, mesh)
         bpy.context.scene.collection.objects.link(obj)
@@ -315,9 +310,9 @@ class Model:
             parent = objects[part.parent]
             obj.parent = parent
             ppx, ppy, ppz = next(p.pivot for p in self.parts if p.name == part.parent)
-            obj.location = TURN @ Vector((px - ppx, py - ppy, pz - ppz))
+            obj.location = (px - ppx, py - ppy, pz - ppz)
         else:
-            obj.location = TURN @ Vector(part.pivot)
+            obj.location = part.pivot
         return obj
 
     def export(self, filename=None):

@@ -8,7 +8,7 @@ from shapes import Model, box, lathe, main  # noqa: E402
 
 def torch(m, part, at=(0, 0, 0)):
     """Adds the torch to `part`, its grip's middle at `at`, pointing to the front (-Y)."""
-    metal = m.material("metal", color=(0.16, 0.16, 0.17), roughness=0.35)
+    metal = m.material("metal", color=(0.42, 0.42, 0.44), roughness=0.35)
     rubber = m.material("rubber", color=(0.04, 0.04, 0.04), roughness=0.9)
     lens = m.material("lens", color=(1.0, 0.95, 0.8), emission=(1.0, 0.9, 0.7), roughness=0.1)
     switch = m.material("switch", color=(0.5, 0.1, 0.05), roughness=0.5)

@@ -186,7 +186,7 @@ const BadScene kBad[] = {
     {"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Attic"}]})", "A: no layer is named 'Attic'"},
     {"UnknownEnumMember", R"({"objects": [{"name": "A", "components": [{"type": "Wired", "mode": "Shouty"}]}]})",
      "Wired.mode: Mode has no member 'Shouty'"},
-    {"UnknownPrefab", R"({"objects": [{"prefab": "Ghost"}]})", "no prefab named 'Ghost'"},
+    {"UnknownPrefab", R"({"objects": [{"prefab": "NoSuchPrefab"}]})", "no prefab named 'NoSuchPrefab'"},
     {"MissingAsset", R"({"objects": [{"name": "A", "components": [{"type": "Wired", "template": "no/such"}]}]})",
      "Wired.template: no resource 'no/such'"},
     {"NameOfTheWrongType", R"({"name": 7, "objects": []})", "Bad.json: \"name\" must be a string, not number"},

@@ -10,11 +10,15 @@
 #include "engine/core/Resources.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/geometry/Mesh.h"
+#include "engine/geometry/Model.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/navigation/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GltfBuilder.h"
 
 namespace {
 using engine::LogLevel;
@@ -68,6 +72,28 @@ TEST_F(SourcesTest, OnlySolidActiveMarkedGeometryBlocks) {
     float detour;       // how far aside the route must swing: half the shape and most of the agent
   };
   const auto on = [](const char* path) { return [path](engine::Scene& s) { s.Find(path)->SetActive(true); }; };
+  // A model of a unit box, in place of what a drawn object or a mesh collider has.
+  testsupport::TempDir dir;
+  testsupport::GltfBuilder block;
+  block.AddNode("Block", block.AddMesh("Block", *engine::Mesh::Primitive(engine::PrimitiveShape::Box)));
+  block.Write(dir.path() / "block.glb");
+  const std::shared_ptr<engine::Model> model = engine::Model::Load(dir.path() / "block.glb");
+  const auto modelled = [&](const char* path, float height) {
+    return [=](engine::Scene& s) {
+      SceneObject& o = *s.Find(path);
+      // What they had is emptied, so only the model can stand in the way.
+      if (auto* r = o.GetComponent<engine::MeshRenderer>()) {
+        r->mesh = std::make_shared<engine::Mesh>();
+        r->SetModel(model);
+      }
+      if (auto* c = o.GetComponent<engine::MeshCollider>()) {
+        c->mesh = nullptr;
+        c->SetModel(model);
+      }
+      o.transform().SetLocalScale({1, height, 1});
+      o.SetActive(true);
+    };
+  };
   constexpr Footprint kMiddle{-0.3f, 0.3f, -0.3f, 0.3f};
   const Case cases[] = {
       {"a box turned and scaled", on("Obstacles/Box"), kMiddle, 0.707f + 0.2f},
@@ -76,6 +102,8 @@ TEST_F(SourcesTest, OnlySolidActiveMarkedGeometryBlocks) {
       {"a capsule lying along z", on("Obstacles/LyingCapsule"), {-0.2f, 0.2f, -0.8f, 0.8f}, 1.f + 0.2f},
       {"a mesh collider", on("Obstacles/Mesh"), kMiddle, 0.5f + 0.2f},
       {"a drawn box without collider", on("Obstacles/Drawn"), kMiddle, 0.5f + 0.2f},
+      {"a drawn model without collider", modelled("Obstacles/Drawn", 2.f), kMiddle, 0.5f + 0.2f},
+      {"a model's mesh collider", modelled("Obstacles/Mesh", 2.f), kMiddle, 0.5f + 0.2f},
       {"a trigger made solid",
        [](engine::Scene& s) { s.Find("Obstacles/Trigger")->GetComponent<engine::BoxCollider>()->isTrigger = false; },
        {-3.3f, -2.7f, -0.3f, 0.3f}, 0.5f + 0.2f},
