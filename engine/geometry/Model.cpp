@@ -19,6 +19,8 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
+constexpr size_t kMaxPlacements = 10000;
+
 // A fault in the file: the loader adds the file's name.
 struct Fault : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -287,6 +289,8 @@ class Reader {
     const Mat4 pose = parent * LocalPose(node);
     if (node.mesh >= 0) {
       At(m_.meshes, node.mesh, "mesh");
+      // Nodes shared down a deep tree could place a part without end.
+      if (out.placements.size() >= kMaxPlacements) throw Fault("its nodes place more parts than a model may have");
       out.placements.push_back({static_cast<size_t>(node.mesh), node.name, pose});
     }
     for (int child : node.children) PlaceNode(out, child, pose, depth + 1);

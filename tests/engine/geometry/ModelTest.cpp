@@ -158,6 +158,13 @@ TEST(Model, BrokenFilesAreRejectedWithTheirFault) {
          b.Write(f);
        },
        "material 9 does not exist"},
+      {"nodes in a cycle",
+       [](const auto& f) {
+         GltfBuilder b = Chest();
+         b.doc["nodes"][0]["children"] = {0};
+         b.Write(f);
+       },
+       "nest too deep"},
       {"an accessor past its buffer",
        [](const auto& f) {
          GltfBuilder b = Chest();
