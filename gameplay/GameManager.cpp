@@ -20,26 +20,25 @@ namespace {
 constexpr float kLoadingSeconds = 6.f;
 constexpr int kGhostLevel = 2;
 
+// A step of an ending that the scene may have left unwired: its fault is one
+// error line, and the ending goes on, so that a level always ends in its
+// panel with its records written.
+template <class F>
+void Step(F&& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    engine::Log::Error(e.what());
+  }
+}
+
 // The facade lives on the start-up object, so a gameplay scene started on its
 // own has none and reports nothing. A facade without its analytics is a
 // fault of the start-up scene; it must not stop the level's own flow.
 template <class F>
 void Report(F&& event) {
   if (!AdManager::Instance) return;
-  try {
-    event(*AdManager::Instance->VostrelAnalytics);
-  } catch (const engine::MissingReference& e) {
-    engine::Log::Error(e.what());
-  }
-}
-
-// A scene object or component the scene must provide, throwing
-// MissingReference with `what` when it does not.
-template <class T>
-T& Needed(T* target, const char* what) {
-  engine::Ref<T> ref(target);
-  ref.SetLabel(what);
-  return *ref;
+  Step([&] { event(*AdManager::Instance->VostrelAnalytics); });
 }
 
 void ButtonClick() { SoundManager::instance->PlayButtonSound(); }
@@ -119,9 +118,9 @@ engine::Routine GameManager::co_LevelComplete(float wait) {
     a.GameComplete_Screen_Event();
     a.Modes_End_Level_Event(SelectedLevelPref());
   });
-  baby->SetActive(false);
-  playerUi->SetActive(false);
-  pnl_lvlComplete->SetActive(true);
+  Step([this] { baby->SetActive(false); });
+  Step([this] { playerUi->SetActive(false); });
+  Step([this] { pnl_lvlComplete->SetActive(true); });
 
   const int current = SelectedLevelPref();
   if (current == engine::Prefs().GetInt(SharedPrefs::unlockLevels))
@@ -136,13 +135,19 @@ engine::Routine GameManager::co_LevelComplete(float wait) {
 void GameManager::OnGameFail(float wait) {
   if (isGameFailed) return;
   isGameFailed = true;
-  engine::SceneObject& body = Needed(playerController->child(0), "GameManager.playerController's first child");
-  Needed(body.GetComponent<engine::FirstPersonController>(), "the player body's FirstPersonController")
-      .SetEnabled(false);
+  Step([this] {
+    engine::SceneObject& body =
+        engine::Required(playerController->child(0), "GameManager.playerController's first child");
+    engine::Required(body.GetComponent<engine::FirstPersonController>(), "the player body's FirstPersonController")
+        .SetEnabled(false);
+  });
   myLevelNo = isTestMode ? TestLevelIndex() : SelectedLevelPref();
   if (myLevelNo == kGhostLevel && myLevelNo < static_cast<int>(ary_levels.size())) {
-    engine::SceneObject& root = *ary_levels[kGhostLevel];
-    Needed(root.GetComponent<Level3Manager>(), "the Level3Manager of GameManager.ary_levels[2]").GhostAttack();
+    Step([this] {
+      engine::SceneObject& root = *ary_levels[kGhostLevel];
+      engine::Required(root.GetComponent<Level3Manager>(), "the Level3Manager of GameManager.ary_levels[2]")
+          .GhostAttack();
+    });
   }
   StartRoutine(co_Failed(wait));
 }
@@ -156,15 +161,15 @@ engine::Routine GameManager::co_Failed(float wait) {
     a.Level_Failed(SelectedLevelPref());
   });
   engine::Time::SetTimeScale(0.f);
-  baby->SetActive(false);
-  failscreen->SetActive(true);
+  Step([this] { baby->SetActive(false); });
+  Step([this] { failscreen->SetActive(true); });
 }
 
 engine::Routine GameManager::PlayBabyAnim(std::string name, float wait) {
   engine::Ref<GameManager> self(this);
   co_await engine::WaitForSeconds(wait);
   if (!self) co_return;
-  Needed(baby->GetComponent<engine::Animator>(), "the Animator of GameManager.baby").SetTrigger(name);
+  engine::Required(baby->GetComponent<engine::Animator>(), "the Animator of GameManager.baby").SetTrigger(name);
 }
 
 void GameManager::ChangeDiscription(const std::string& Dis) { txt_discription->SetText(Dis); }

@@ -27,19 +27,12 @@ constexpr float kDoorSeconds = 1.f;
 constexpr float kStealthSpeed = 1.f;
 constexpr float kWalkSpeed = 4.f;
 
-template <class T>
-T& Needed(T* target, const char* what) {
-  engine::Ref<T> ref(target);
-  ref.SetLabel(what);
-  return *ref;
-}
-
 engine::SceneObject& PlayerBody() {
-  return Needed(GameManager::Instance->playerController->child(0), "GameManager.playerController's first child");
+  return engine::Required(GameManager::Instance->playerController->child(0), "GameManager.playerController's first child");
 }
 
 void SetCollider(engine::SceneObject& object, bool enabled) {
-  Needed(object.GetComponent<engine::Collider>(), "the bottle's collider").SetEnabled(enabled);
+  engine::Required(object.GetComponent<engine::Collider>(), "the bottle's collider").SetEnabled(enabled);
 }
 
 }  // namespace
@@ -53,7 +46,7 @@ void Level3Manager::Start() {
 // The hopping bottle is the baby's own, not `feeder`.
 engine::SceneObject& Level3Manager::Bottle() const {
   engine::SceneObject& babyObject = *GameManager::Instance->baby;
-  return *Needed(babyObject.GetComponent<BabyComponents>(), "the BabyComponents of GameManager.baby").feeeder;
+  return *engine::Required(babyObject.GetComponent<BabyComponents>(), "the BabyComponents of GameManager.baby").feeeder;
 }
 
 engine::Routine Level3Manager::StartFeederJumping(float wait) {
@@ -63,12 +56,12 @@ engine::Routine Level3Manager::StartFeederJumping(float wait) {
   if (!self || !GameManager::Instance) co_return;
   GameManager& game = *GameManager::Instance;
   engine::tween::Rotate(PlayerBody(), ary_feederPos.at(0)->eulerAngles(), 1.f);
-  Needed(GetComponent<BlinkingLightEffect>(), "the BlinkingLightEffect of Level3Manager").SetEnabled(true);
+  engine::Required(GetComponent<BlinkingLightEffect>(), "the BlinkingLightEffect of Level3Manager").SetEnabled(true);
   engine::SceneObject& bottle = Bottle();
   bottle.SetParent(&object());
-  Needed(bottle.child(1), "the bottle's second child").SetActive(true);
+  engine::Required(bottle.child(1), "the bottle's second child").SetActive(true);
   HopTo(kThrowSeconds, false);
-  Needed(bottle.child(0), "the bottle's marker").SetActive(true);
+  engine::Required(bottle.child(0), "the bottle's marker").SetActive(true);
   game.txt_discription->SetText("Pick the Feeder Bottle");
   game.playerUi->SetActive(true);
 }
@@ -101,7 +94,7 @@ void Level3Manager::Landed() {
   engine::SceneObject& bottle = Bottle();
   SetCollider(bottle, true);
   if (currentPos != kDoorSpot) return;  // the next hop waits for the player to come near
-  Needed(bottle.GetComponent<OnTriggerEvents>(), "the bottle's OnTriggerEvents").SetEnabled(false);
+  engine::Required(bottle.GetComponent<OnTriggerEvents>(), "the bottle's OnTriggerEvents").SetEnabled(false);
   bottle.SetLayer(engine::Layers::NameToLayer("Interactable"));
   JumpFeeder();
 }
@@ -111,7 +104,7 @@ void Level3Manager::OpenDoor() { TurnDoor(true); }
 void Level3Manager::CloseDoor() { TurnDoor(false); }
 
 void Level3Manager::TurnDoor(bool open) {
-  const DoorHandler& handler = Needed(door->object().GetComponent<DoorHandler>(), "the DoorHandler of Level3Manager.door");
+  const DoorHandler& handler = engine::Required(door->object().GetComponent<DoorHandler>(), "the DoorHandler of Level3Manager.door");
   engine::tween::LocalRotate(door->object(), open ? handler.openRot : handler.closeRot, kDoorSeconds);
   SoundManager& sound = *SoundManager::instance;
   sound.PlayGenericAudio(open ? sound.aud_doorOpen : sound.aud_doorClose);
@@ -122,8 +115,8 @@ void Level3Manager::OnDoorOpen() {
   SoundManager& sound = *SoundManager::instance;
   sound.PlayGenericAudio(sound.aud_ghostAppear);
   sound.PlayGenericAudio(sound.aud_ghostVoices);
-  Needed(PlayerBody().GetComponent<engine::AudioSource>(), "the player body's AudioSource").SetEnabled(false);
-  Needed(GetComponent<BlinkingLightEffect>(), "the BlinkingLightEffect of Level3Manager").SetEnabled(true);
+  engine::Required(PlayerBody().GetComponent<engine::AudioSource>(), "the player body's AudioSource").SetEnabled(false);
+  engine::Required(GetComponent<BlinkingLightEffect>(), "the BlinkingLightEffect of Level3Manager").SetEnabled(true);
   engine::Time::SetTimeScale(0.f);
 }
 
@@ -132,7 +125,7 @@ void Level3Manager::DoorOpenCheck() {
   if (static_cast<int>(game.ary_levels.size()) <= kLevelIndex) return;
   if (!game.ary_levels[kLevelIndex]->activeSelf() || !stealthTrigger->activeSelf()) return;
   OnDoorOpen();
-  Needed(feeder->GetComponent<OnTriggerEvents>(), "the OnTriggerEvents of Level3Manager.feeder").SetEnabled(false);
+  engine::Required(feeder->GetComponent<OnTriggerEvents>(), "the OnTriggerEvents of Level3Manager.feeder").SetEnabled(false);
 }
 
 void Level3Manager::PlayerStealthOn() { player->walkSpeed = kStealthSpeed; }
@@ -140,9 +133,7 @@ void Level3Manager::PlayerStealthOn() { player->walkSpeed = kStealthSpeed; }
 void Level3Manager::PlayerStealthOff() { player->walkSpeed = kWalkSpeed; }
 
 void Level3Manager::GhostAttack() {
-  engine::Ref<engine::Animator> animator(ghost->GetComponent<engine::Animator>());
-  animator.SetLabel("the Animator of Level3Manager.ghost");
-  animator->SetTrigger("Attack");
+  engine::Required(ghost->GetComponent<engine::Animator>(), "the Animator of Level3Manager.ghost").SetTrigger("Attack");
   SoundManager& sound = *SoundManager::instance;
   sound.PlayGenericAudio(sound.aud_ghostAttack);
   GameManager& game = *GameManager::Instance;

@@ -253,11 +253,19 @@ namespace {
 constexpr size_t kShowingsKept = 8;  // a late reward comes seconds, not ads, later
 }  // namespace
 
+// A phone SDK's bridge may hand on events without our showing ids: such an
+// event belongs to the one rewarded ad on screen, and to none when there is
+// not exactly one.
 VostrelAdManager::RewardedShowing* VostrelAdManager::FindShowing(std::uint64_t id) {
-  if (id == 0) return nullptr;
-  for (RewardedShowing& s : rewardedShowings_)
-    if (s.id == id) return &s;
-  return nullptr;
+  RewardedShowing* found = nullptr;
+  for (RewardedShowing& s : rewardedShowings_) {
+    if (id != 0 && s.id == id) return &s;
+    if (id == 0 && !s.closed) {
+      if (found) return nullptr;
+      found = &s;
+    }
+  }
+  return found;
 }
 
 void VostrelAdManager::ShowRewardedAd(std::function<void()> Action) {

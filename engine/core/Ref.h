@@ -109,4 +109,12 @@ class Ref {
   bool operator==(const T* other) const { return get() == other; }
 };
 
+// *target, or MissingReference naming `what`: for a lookup the scene must
+// answer, such as "the Animator of Level3Manager.ghost".
+template <class T>
+T& Required(T* target, const char* what) {
+  if (!target) detail::ThrowMissing(what, typeid(T).name());
+  return *target;
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/ColliderProxy.h"
@@ -208,6 +209,21 @@ void PhysicsWorld::SceneUnloading(Scene& scene) {
   std::vector<TriggerPairs::Ending> endings;
   impl_->pairs.EndOverlapsIn(scene, endings);
   TriggerPairs::TellEndings(endings);
+}
+
+void PhysicsWorld::SceneLoading(Scene& scene) {
+  for (SceneObject* root : scene.roots())
+    for (Collider* c : root->GetComponentsInChildren<Collider>())
+      if (c->enabled()) Add(*c);
+}
+
+// A creation hook may have switched off what joined early; no step has run
+// since, so it has no overlaps to end.
+void PhysicsWorld::SceneLoaded(Scene& scene) {
+  std::vector<Collider*> strays;
+  for (auto& p : impl_->proxies)
+    if (p->collider->object().scene() == &scene && !p->collider->isActiveAndEnabled()) strays.push_back(p->collider);
+  for (Collider* c : strays) Remove(*c, false);
 }
 
 // ---------------------------------------------------------------- queries

@@ -20,6 +20,11 @@
 // its pairs end quietly for its own objects; objects of the other scene get
 // their leaves.
 //
+// A scene's colliders join the world before any of its creation hooks runs:
+// every enabled collider on an object active at load, whatever the order of
+// declaration, so a query made while the scene is created sees all of it.
+// Colliders under inactive objects join when they are switched on.
+//
 // The shapes live in ColliderShapes, the pairs in TriggerPairs; this file
 // holds membership, the step and the queries.
 //
@@ -73,6 +78,8 @@ class PhysicsWorld : public Subsystem {
   void PlatformEvents() override;
   void FixedStep(float seconds) override;
   void SceneUnloading(Scene& scene) override;
+  void SceneLoading(Scene& scene) override;
+  void SceneLoaded(Scene& scene) override;
 
  private:
   void Add(Collider& collider);

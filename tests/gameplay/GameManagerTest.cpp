@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/player/FirstPersonController.h"
 #include "tests/gameplay/GameplayFixture.h"
 #include "tests/support/Probe.h"
@@ -394,6 +395,39 @@ TEST_F(GameplayTest, TorchTakesTheRightHandForGood) {
   e->Frames(1);
   EXPECT_EQ(State(right), "TorchHold");
   EXPECT_EQ(State(left), "BabyPick");
+}
+
+// A scene fault met on the way to an ending costs one error line, never the
+// ending: the failure still reaches its panel (and a second one is still
+// ignored), and a completion still shows its panel and writes the unlock
+// and the selection.
+TEST_F(GameplayTest, AnEndingGoesOnPastAMissingPiece) {
+  WithFacade();
+  Play(2);
+  engine::Destroy(*Object("Player/Body").GetComponent<engine::FirstPersonController>());
+  engine::Destroy(*Object("Levels/Level3/Ghost").GetComponent<engine::Animator>());
+  e->Frames(1);
+  log.Clear();
+  Game().OnGameFail(5);
+  Game().OnGameFail(0);
+  EXPECT_EQ(Errors(), (Strings{"the player body's FirstPersonController is not set (or its object was destroyed)",
+                               "the Animator of Level3Manager.ghost is not set (or its object was destroyed)"}));
+  e->Advance(5.1);
+  EXPECT_TRUE(Active("Canvas/Fail"));
+  EXPECT_EQ(LevelEvents(), (Strings{"Level3Start", "GameFailed_Screen", "Level3Failed"}));
+
+  engine::Time::SetTimeScale(1.f);
+  e->prefs().SetInt("unlockLevels", 2);
+  Play(2);
+  Game().baby = nullptr;
+  log.Clear();
+  Game().OnLevelComplete(0);
+  e->Frames(2);
+  EXPECT_EQ(Errors(), (Strings{"GameManager.baby is not set (or its object was destroyed)"}));
+  EXPECT_TRUE(Active("Canvas/Complete"));
+  EXPECT_FALSE(Active("Canvas/PlayerUi"));
+  EXPECT_EQ(Pref("unlockLevels"), 3);
+  EXPECT_EQ(Pref("SelectedLevel"), 3);
 }
 
 }  // namespace

@@ -193,4 +193,63 @@ TEST_F(BareBuildTest, AFailedRewardedDisplayLogsThatThereIsNoPopup) {
   EXPECT_EQ(e->scenes().active().roots().size(), roots);
 }
 
+// A bridge that hands on the service's rewarded reward and close events
+// without the showing's id, as a phone SDK's may.
+class IdDroppingAds : public RecordingAds {
+  const engine::Component& owner_;
+
+ public:
+  IdDroppingAds(services::AdMediation& to, const engine::Component& owner) : RecordingAds(to), owner_(owner) {}
+  services::Subscription On(AdFormat f, services::AdEvent ev,
+                            services::Handler<const services::AdEventArgs&> h) override {
+    const bool dropped =
+        f == AdFormat::Rewarded && (ev == services::AdEvent::ReceivedReward || ev == services::AdEvent::Hidden);
+    if (!dropped) return RecordingAds::On(f, ev, std::move(h));
+    return RecordingAds::On(f, ev, {owner_, [h](const services::AdEventArgs& args) {
+                                      services::AdEventArgs without = args;
+                                      without.info.showId = 0;
+                                      h(without);
+                                    }});
+  }
+};
+
+struct RewardedWithoutIdsTest : RewardedTest {
+  void SetUp() override {
+    StartEngine();
+    LoadScene("Facade");
+    auto bridge = std::make_unique<IdDroppingAds>(svc().localAds(), *integration);
+    recorded = bridge.get();
+    svc().Use(std::move(bridge));
+    localAds().settings().rewardedSeconds = 1;
+    StartUp();
+    log.Clear();
+  }
+};
+
+// With one rewarded ad on screen, a reward and a close without ids are that
+// ad's: it pays once, and an unearned one still takes the skipped path.
+TEST_F(RewardedWithoutIdsTest, EventsWithoutAnIdBelongToTheAdOnScreen) {
+  ShowAd("a", Timing::Countdown);
+  WatchAndClose();
+  EXPECT_EQ(FlowLines({"paid a"}), (Strings{"Used Gets a Reward", kReward, "paid a", "Ad has been Closed"}));
+  log.Clear();
+  ShowAd("b", Timing::Never);
+  WatchAndClose();
+  EXPECT_EQ(FlowLines({"paid a", "paid b"}), (Strings{kSkippedByFacade, "Ad has been Skipped"}));
+  // Nothing is on screen now: a reward without an id has no ad to pay.
+  localAds().DeliverLateReward("reward-1", 0);
+  e->Frames(1);
+  EXPECT_EQ(paid, (std::map<std::string, int>{{"a", 1}}));
+}
+
+// An id we never gave out pays nothing, even while an ad is on screen.
+TEST_F(RewardedTest, AnUnknownIdPaysNothingWhileAnAdIsOnScreen) {
+  ShowAd("a", Timing::Never);
+  localAds().DeliverLateReward("reward-1", 999);
+  e->Frames(1);
+  WatchAndClose();
+  EXPECT_EQ(paid, (std::map<std::string, int>{}));
+  EXPECT_TRUE(log.Contains("Ad has been Skipped"));
+}
+
 }  // namespace

@@ -1,0 +1,36 @@
+#include "interaction/OnEnableDisableEvents.h"
+
+#include "engine/core/TypeRegistry.h"
+
+namespace hushaby {
+namespace {
+
+void Run(const engine::SceneEvent& event) {
+  if (event.isSet()) event.Invoke();
+}
+
+}  // namespace
+
+void OnEnableDisableEvents::OnEnable() {
+  if (wait != 0.f) {
+    StartRoutine(co_Enable());
+  } else {
+    Run(enableEvent);
+  }
+}
+
+void OnEnableDisableEvents::OnDisable() { Run(disableEvent); }
+
+engine::Routine OnEnableDisableEvents::co_Enable() {
+  co_await engine::WaitForSeconds(wait);
+  Run(enableEvent);
+}
+
+}  // namespace hushaby
+
+ENGINE_COMPONENT(hushaby::OnEnableDisableEvents, "OnEnableDisableEvents", engine::Component) {
+  using hushaby::OnEnableDisableEvents;
+  t.Field("wait", &OnEnableDisableEvents::wait);
+  t.Field("enableEvent", &OnEnableDisableEvents::enableEvent);
+  t.Field("disableEvent", &OnEnableDisableEvents::disableEvent);
+}
