@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "analytics/VostrelAnalytics.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "monetisation/AdManager.h"
 
 namespace hushaby {

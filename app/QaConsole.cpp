@@ -119,7 +119,7 @@ Json Fields(const engine::Component& c) {
   if (!c.type()) return fields;
   for (const engine::FieldInfo* f : c.type()->AllFields()) {
     try {
-      fields[f->name] = f->get(c);
+      fields[f->name] = f->Get(c);
     } catch (const std::exception& err) {
       fields[f->name] = std::string("<") + err.what() + ">";
     }
@@ -249,17 +249,17 @@ const bool builtins = [] {
   });
   QaConsole::Register("get", "get PATH#Type.field", [](Engine& e, std::string_view args) {
     FieldRef field = FindField(e, Trim(args));
-    return Ok({{"value", field.info->get(field.component)}});
+    return Ok({{"value", field.info->Get(field.component)}});
   });
   QaConsole::Register("set", "set PATH#Type.field JSON", [](Engine& e, std::string_view args) {
     FieldRef field = FindField(e, Word(args));
     ConsoleResolver resolver(e);
     try {
-      field.info->set(field.component, ParseJson(args), resolver);
+      field.info->Set(field.component, ParseJson(args), resolver);
     } catch (const engine::LoadError& err) {
       throw ConsoleError(err.what());
     }
-    return Ok({{"value", field.info->get(field.component)}});
+    return Ok({{"value", field.info->Get(field.component)}});
   });
   QaConsole::Register("call", "call PATH[#Type] OPERATION [JSON-ARGS]", [](Engine& e, std::string_view args) {
     std::string_view ref = Word(args);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "bench/HouseArt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

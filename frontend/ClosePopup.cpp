@@ -1,7 +1,7 @@
 #include "frontend/ClosePopup.h"
 
 #include "engine/core/Lifecycle.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace hushaby {
 

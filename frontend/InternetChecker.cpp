@@ -3,7 +3,7 @@
 #include "analytics/VostrelAnalytics.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/device/Device.h"
 #include "monetisation/AdManager.h"
 

@@ -1,7 +1,7 @@
 #include "frontend/ScreenStatusUpdate.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "frontend/UiManager.h"
 
 namespace hushaby {

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/device/Device.h"
 #include "engine/render/Quality.h"
 #include "gameplay/SharedPrefs.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/player/FirstPersonController.h"
 #include "frontend/SoundManager.h"
 #include "gameplay/Level3Manager.h"

@@ -1,7 +1,7 @@
 #include "gameplay/Level1Manager.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/tween/Tween.h"
 #include "frontend/SoundManager.h"
 #include "gameplay/GameManager.h"

@@ -1,6 +1,6 @@
 #include "gameplay/Level4Manager.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "gameplay/GameManager.h"
 
 namespace hushaby {

@@ -1,6 +1,6 @@
 #include "interaction/BabyComponents.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 
 ENGINE_COMPONENT(hushaby::BabyComponents, "BabyComponents", engine::Component) {
   using hushaby::BabyComponents;

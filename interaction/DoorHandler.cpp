@@ -1,6 +1,6 @@
 #include "interaction/DoorHandler.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 
 ENGINE_COMPONENT(hushaby::DoorHandler, "DoorHandler", engine::Component) {
   using hushaby::DoorHandler;

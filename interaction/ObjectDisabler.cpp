@@ -1,7 +1,7 @@
 #include "interaction/ObjectDisabler.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace hushaby {
 

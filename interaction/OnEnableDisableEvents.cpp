@@ -1,6 +1,6 @@
 #include "interaction/OnEnableDisableEvents.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace hushaby {
 namespace {

@@ -1,7 +1,7 @@
 #include "interaction/OnTriggerEvents.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/Collider.h"
 
 namespace hushaby {

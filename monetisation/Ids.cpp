@@ -1,6 +1,6 @@
 #include "monetisation/Ids.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 
 ENGINE_COMPONENT(hushaby::Ids, "Ids", engine::Component) {
   using hushaby::Ids;

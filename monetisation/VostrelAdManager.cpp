@@ -7,7 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "monetisation/AdManager.h"
 #include "monetisation/Ids.h"
 #include "services/Services.h"

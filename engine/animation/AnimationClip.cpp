@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Codecs.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
@@ -78,7 +79,7 @@ void ResolveProperty(AnimationTrack& track) {
   } else if (track.field->setBool) {
     track.kind = TrackProperty::Bool;
   } else {
-    Fail(fmt::format("{}.{} is a {}, not a float, colour or bool", typeName, fieldName, track.field->typeName));
+    Fail(fmt::format("{}.{} is a {}, not a float, colour or bool", typeName, fieldName, track.field->typeName()));
   }
 }
 
@@ -88,15 +89,15 @@ Vec4 KeyValue(const AnimationTrack& track, const Json& v) {
     case TrackProperty::Position:
     case TrackProperty::Rotation:
     case TrackProperty::Scale:
-      return Vec4(Codec<Vec3>::Decode(v, none), 0.f);
+      return Vec4(Decode<Vec3>(v, none), 0.f);
     case TrackProperty::Float:
-      return Vec4(Codec<float>::Decode(v, none), 0.f, 0.f, 0.f);
+      return Vec4(Decode<float>(v, none), 0.f, 0.f, 0.f);
     case TrackProperty::Color:
-      return Codec<Color>::Decode(v, none).ToVec4();
+      return Decode<Color>(v, none).ToVec4();
     case TrackProperty::Active:
     case TrackProperty::Enabled:
     case TrackProperty::Bool:
-      return Vec4(Codec<bool>::Decode(v, none) ? 1.f : 0.f, 0.f, 0.f, 0.f);
+      return Vec4(Decode<bool>(v, none) ? 1.f : 0.f, 0.f, 0.f, 0.f);
   }
   return {};
 }

@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace engine {
 
@@ -158,9 +158,9 @@ void Animator::Enter(int state, float blendSeconds) {
       case TrackProperty::Position: b.from = Vec4(o.transform().localPosition(), 0.f); break;
       case TrackProperty::Rotation: b.fromRotation = o.transform().localRotation(); break;
       case TrackProperty::Scale: b.from = Vec4(o.transform().localScale(), 0.f); break;
-      case TrackProperty::Float: b.from.x = b.track->field->get(*c).get<float>(); break;
+      case TrackProperty::Float: b.from.x = b.track->field->Get(*c).get<float>(); break;
       case TrackProperty::Color: {
-        const Json rgba = b.track->field->get(*c);
+        const Json rgba = b.track->field->Get(*c);
         for (size_t i = 0; i < 4; ++i) b.from[static_cast<int>(i)] = rgba[i].get<float>();
         break;
       }

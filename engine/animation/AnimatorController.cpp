@@ -1,5 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 #include <fmt/format.h>

@@ -1,5 +1,7 @@
 #include "engine/core/DelayedCalls.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -26,7 +28,7 @@ DelayedCalls::DelayedCalls(const TimeState& time) : time_(time) {}
 
 void DelayedCalls::Invoke(Component& target, std::string_view operation, float seconds) {
   const OperationInfo* op = target.type() ? target.type()->FindOperation(operation) : nullptr;
-  if (!op || !op->parameterTypes.empty()) {
+  if (!op || !op->parameters.empty()) {
     Log::Error(fmt::format("{} has no operation '{}' without arguments to invoke", target.typeName(), operation));
     return;
   }
@@ -66,7 +68,7 @@ void DelayedCalls::RunDue() {
     if (!target) continue;
     try {
       const OperationInfo* op = target->type()->FindOperation(c.operation);
-      op->bind(Json::array(), none)(OpTarget{&target->object(), target});
+      op->Bind(Json::array(), none)(OpTarget{&target->object(), target});
     } catch (const std::exception& e) {
       Log::Error(fmt::format("{}.{} (delayed) threw: {}", target->typeName(), c.operation, e.what()));
     }

@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include <nlohmann/json.hpp>
 
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
@@ -29,7 +30,9 @@ const bool prefabKind = ResourceCache::RegisterKind(
 
 Resource::~Resource() = default;
 
-Prefab::Prefab(nlohmann::json object, fs::path file) : object_(std::move(object)), file_(std::move(file)) {}
+Prefab::Prefab(nlohmann::json object, fs::path file)
+    : object_(std::make_unique<const nlohmann::json>(std::move(object))), file_(std::move(file)) {}
+Prefab::~Prefab() = default;
 
 ResourceCache::ResourceCache(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
 

@@ -10,11 +10,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -32,12 +33,13 @@ class Resource {
 // scene file. Scene files instance them with overrides; code instantiates
 // them with SceneManager::Instantiate.
 class Prefab : public Resource {
-  nlohmann::json object_;
+  std::unique_ptr<const nlohmann::json> object_;  // held apart, so this header needs no JSON library
   std::filesystem::path file_;
 
  public:
   Prefab(nlohmann::json object, std::filesystem::path file);
-  const nlohmann::json& object() const { return object_; }
+  ~Prefab() override;
+  const nlohmann::json& object() const { return *object_; }
   const std::filesystem::path& file() const { return file_; }
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/SceneEvent.h"
 
+#include "engine/core/Codecs.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -44,11 +45,13 @@ SceneEvent::Call SceneEvent::MakeCall(SceneObject& object, const std::string& co
   }
   const OperationInfo* op = type->FindOperation(operation);
   if (!op) throw LoadError(fmt::format("{} has no operation '{}'", type->name, operation));
-  call.invoke = op->bind(args, resolver);
+  call.invoke = op->Bind(args, resolver);
   return call;
 }
 
-SceneEvent Codec<SceneEvent>::Decode(const Json& v, Resolver& r) {
+namespace {
+
+SceneEvent DecodeEvent(const Json& v, Resolver& r) {
   if (v.is_null()) return {};
   if (!v.is_array()) detail::WrongValue("a list of calls", v);
   std::vector<SceneEvent::Call> calls;
@@ -79,11 +82,21 @@ SceneEvent Codec<SceneEvent>::Decode(const Json& v, Resolver& r) {
   return SceneEvent(std::move(calls));
 }
 
-Json Codec<SceneEvent>::Encode(const SceneEvent& e) {
+Json EncodeEvent(const SceneEvent& e) {
   if (!e.isSet()) return nullptr;
   Json out = Json::array();
   for (auto& c : e.calls()) out.push_back(c.description);
   return out;
+}
+
+}  // namespace
+
+const ValueKind& KindOf<SceneEvent>::Get() {
+  static const ValueKind kind{
+      [] { return std::string("event"); },
+      [](const Json& v, Resolver& r, void* out) { *static_cast<SceneEvent*>(out) = DecodeEvent(v, r); },
+      [](const void* in) -> Json { return EncodeEvent(*static_cast<const SceneEvent*>(in)); }};
+  return kind;
 }
 
 }  // namespace engine

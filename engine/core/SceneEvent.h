@@ -44,11 +44,4 @@ class SceneEvent {
                        const std::string& operation, const Json& args, Resolver& resolver);
 };
 
-template <>
-struct Codec<SceneEvent> {
-  static std::string Name() { return "event"; }
-  static SceneEvent Decode(const Json& v, Resolver& r);
-  static Json Encode(const SceneEvent& e);
-};
-
 }  // namespace engine

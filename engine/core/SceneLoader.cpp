@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Codecs.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
@@ -181,11 +182,11 @@ class Builder : public Resolver {
     for (auto& [key, value] : t.items()) {
       try {
         if (key == "position") {
-          object.transform().SetLocalPosition(Codec<Vec3>::Decode(value, none));
+          object.transform().SetLocalPosition(Decode<Vec3>(value, none));
         } else if (key == "rotation") {
-          object.transform().SetLocalEulerAngles(Codec<Vec3>::Decode(value, none));
+          object.transform().SetLocalEulerAngles(Decode<Vec3>(value, none));
         } else if (key == "scale") {
-          object.transform().SetLocalScale(Codec<Vec3>::Decode(value, none));
+          object.transform().SetLocalScale(Decode<Vec3>(value, none));
         } else {
           Fail(origin, &object, fmt::format("transform has no key '{}'", key));
         }
@@ -233,7 +234,7 @@ class Builder : public Resolver {
     for (PendingField& p : pending_) {
       resolving_ = &p.origin;
       try {
-        p.field->set(*p.component, p.value, *this);
+        p.field->Set(*p.component, p.value, *this);
       } catch (const LoadError& e) {
         Fail(p.origin, &p.component->object(),
              fmt::format("{}.{}: {}", p.component->typeName(), p.field->name, e.what()));

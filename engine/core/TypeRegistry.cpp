@@ -2,15 +2,18 @@
 
 #include <cxxabi.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Lifecycle.h"
-#include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeBinding.h"
 
 namespace engine {
 namespace {
@@ -19,33 +22,14 @@ struct Registry {
   std::deque<TypeInfo> types;
   std::map<std::string, TypeInfo*, std::less<>> byName;
   std::map<std::type_index, TypeInfo*> byType;
-  std::map<std::type_index, EnumTable> enums;
+  std::deque<EnumTable> enums;
+  std::map<std::type_index, EnumTable*> enumsByType;
   std::deque<std::string> labels;
 };
 
 Registry& registry() {
   static Registry r;
   return r;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "#RRGGBB" or "#RRGGBBAA" as 0..255 channels.
-bool ParseHex(const std::string& s, int out[4]) {
-  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-  out[3] = 255;
-  for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
-    int hi = HexDigit(s[i]);
-    int lo = HexDigit(s[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    out[k] = hi * 16 + lo;
-  }
-  return true;
 }
 
 }  // namespace
@@ -67,35 +51,6 @@ void ThrowMissing(const char* label, const char* typeName) {
                                      DemangledName(typeName)));
 }
 
-std::string JsonKind(const Json& v) {
-  if (v.is_null()) return "null";
-  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
-  if (v.is_number()) return v.dump();
-  if (v.is_string()) return "\"" + v.get<std::string>() + "\"";
-  if (v.is_array()) return "an array";
-  return "an object";
-}
-
-void WrongValue(std::string_view expected, const Json& v) {
-  throw LoadError(fmt::format("expected {}, found {}", expected, JsonKind(v)));
-}
-
-float NumberFrom(const Json& v) {
-  if (!v.is_number()) WrongValue("a number", v);
-  return v.get<float>();
-}
-
-RefPath SplitReference(const Json& v) {
-  if (!v.is_string()) WrongValue("a reference \"@Path\"", v);
-  const std::string s = v.get<std::string>();
-  if (s.empty() || s[0] != '@') WrongValue("a reference starting with '@'", v);
-  RefPath p;
-  auto hash = s.find('#');
-  p.object = s.substr(1, hash == std::string::npos ? std::string::npos : hash - 1);
-  if (hash != std::string::npos) p.component = s.substr(hash + 1);
-  return p;
-}
-
 const char* StableLabel(std::string text) {
   auto& labels = registry().labels;
   labels.push_back(std::move(text));
@@ -104,106 +59,39 @@ const char* StableLabel(std::string text) {
 
 }  // namespace detail
 
-int Codec<int>::Decode(const Json& v, Resolver&) {
-  if (v.is_number_integer()) return v.get<int>();
-  if (v.is_number_float()) {
-    double d = v.get<double>();
-    if (std::floor(d) == d) return static_cast<int>(d);
-  }
-  detail::WrongValue("a whole number", v);
+// ---------------------------------------------------------------- fields, operations
+
+void FieldInfo::Set(Component& component, const Json& value, Resolver& resolver) const {
+  lend(component, true, [&](void* field) { kind->decode(value, resolver, field); });
 }
 
-Color Codec<Color>::Decode(const Json& v, Resolver&) {
-  if (v.is_string()) {
-    int c[4];
-    if (!ParseHex(v.get<std::string>(), c)) detail::WrongValue("a colour \"#RRGGBB\"", v);
-    return {c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, c[3] / 255.f};
-  }
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) detail::WrongValue("[r, g, b] or [r, g, b, a]", v);
-  Color c;
-  c.r = detail::NumberFrom(v[0]);
-  c.g = detail::NumberFrom(v[1]);
-  c.b = detail::NumberFrom(v[2]);
-  c.a = v.size() == 4 ? detail::NumberFrom(v[3]) : 1.f;
-  return c;
-}
-
-Color32 Codec<Color32>::Decode(const Json& v, Resolver& r) {
-  int c[4] = {255, 255, 255, 255};
-  if (v.is_string()) {
-    if (!ParseHex(v.get<std::string>(), c)) detail::WrongValue("a colour \"#RRGGBB\"", v);
-  } else {
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
-      detail::WrongValue("[r, g, b] or [r, g, b, a] in 0..255", v);
-    for (size_t i = 0; i < v.size(); ++i) {
-      c[i] = Codec<int>::Decode(v[i], r);
-      if (c[i] < 0 || c[i] > 255) detail::WrongValue("a channel in 0..255", v[i]);
-    }
-  }
-  return {static_cast<unsigned char>(c[0]), static_cast<unsigned char>(c[1]),
-          static_cast<unsigned char>(c[2]), static_cast<unsigned char>(c[3])};
-}
-
-LayerMask Codec<LayerMask>::Decode(const Json& v, Resolver&) {
-  if (v.is_number_integer()) return {static_cast<std::uint32_t>(v.get<long long>())};
-  if (v.is_string() && v.get<std::string>() == "Everything") return LayerMask::Everything();
-  if (!v.is_array()) detail::WrongValue("a list of layer names", v);
-  LayerMask m;
-  for (auto& e : v) m.bits |= 1u << LayerFromJson(e);
-  return m;
-}
-
-Json Codec<LayerMask>::Encode(const LayerMask& m) {
-  Json out = Json::array();
-  for (int i = 0; i < Layers::kCount; ++i) {
-    if (!m.Contains(i)) continue;
-    std::string name = Layers::LayerToName(i);
-    if (name.empty()) {
-      out.push_back(i);
-    } else {
-      out.push_back(name);
-    }
-  }
+Json FieldInfo::Get(const Component& component) const {
+  Json out;
+  // Reading lends the member itself and changes nothing.
+  lend(const_cast<Component&>(component), false, [&](void* field) { out = kind->encode(field); });
   return out;
 }
 
-int LayerFromJson(const Json& v) {
-  if (v.is_number_integer()) {
-    int layer = v.get<int>();
-    if (layer < 0 || layer >= Layers::kCount) detail::WrongValue("a layer 0..31", v);
-    return layer;
-  }
-  if (v.is_string()) {
-    int layer = Layers::NameToLayer(v.get<std::string>());
-    if (layer < 0) throw LoadError(fmt::format("no layer is named '{}'", v.get<std::string>()));
-    return layer;
-  }
-  detail::WrongValue("a layer name or number", v);
+std::vector<std::string> OperationInfo::ParameterTypes() const {
+  std::vector<std::string> out;
+  for (const ValueKind* p : parameters) out.push_back(p->name());
+  return out;
 }
 
-Ref<SceneObject> Codec<Ref<SceneObject>>::Decode(const Json& v, Resolver& r) {
-  if (v.is_null()) return {};
-  detail::RefPath p = detail::SplitReference(v);
-  if (!p.component.empty()) throw LoadError("an object reference names no component");
-  return Ref<SceneObject>(r.Object(p.object));
+OperationInfo::Call OperationInfo::Bind(const Json& args, Resolver& resolver) const {
+  const Json list = args.is_array() ? args : (args.is_null() ? Json::array() : Json::array({args}));
+  if (list.size() != parameters.size())
+    throw LoadError(fmt::format("{} takes {} argument(s), not {}", name, parameters.size(), list.size()));
+  return make([&](size_t i, void* slot) {
+    try {
+      parameters[i]->decode(list[i], resolver, slot);
+    } catch (const LoadError& e) {
+      throw LoadError(fmt::format("{}: argument: {}", name, e.what()));
+    }
+  });
 }
 
-Json Codec<Ref<SceneObject>>::Encode(const Ref<SceneObject>& v) {
-  if (!v) return nullptr;
-  return "@" + v->path();
-}
-
-Ref<Transform> Codec<Ref<Transform>>::Decode(const Json& v, Resolver& r) {
-  if (v.is_null()) return {};
-  detail::RefPath p = detail::SplitReference(v);
-  if (!p.component.empty()) throw LoadError("a transform reference names no component");
-  return Ref<Transform>(r.Object(p.object).transform());
-}
-
-Json Codec<Ref<Transform>>::Encode(const Ref<Transform>& v) {
-  if (!v) return nullptr;
-  return "@" + v->object().path();
-}
+// ---------------------------------------------------------------- lookups
 
 Component* FindComponentByTypeName(const SceneObject& object, std::string_view typeName) {
   const TypeInfo* wanted = TypeRegistry::Find(typeName);
@@ -214,22 +102,9 @@ Component* FindComponentByTypeName(const SceneObject& object, std::string_view t
   return nullptr;
 }
 
-std::string ObjectPathOf(const SceneObject& object) { return object.path(); }
-std::string ResourcePathOf(const Resource& resource) { return resource.path(); }
-
 std::string TypeNameOf(std::type_index type) {
   if (const TypeInfo* info = TypeRegistry::Find(type)) return info->name;
   return detail::DemangledName(type.name());
-}
-
-const EnumTable* FindEnum(std::type_index type) {
-  auto& enums = registry().enums;
-  auto it = enums.find(type);
-  return it == enums.end() ? nullptr : &it->second;
-}
-
-void RegisterEnumTable(std::type_index type, EnumTable table) {
-  registry().enums[type] = std::move(table);
 }
 
 const TypeInfo* TypeInfo::Base() const {
@@ -269,6 +144,15 @@ std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   return out;
 }
 
+std::vector<const OperationInfo*> TypeInfo::AllOperations() const {
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = this; t; t = t->Base()) chain.insert(chain.begin(), t);
+  std::vector<const OperationInfo*> out;
+  for (const TypeInfo* t : chain)
+    for (const auto& op : t->operations) out.push_back(&op);
+  return out;
+}
+
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
   auto& byName = registry().byName;
   auto it = byName.find(name);
@@ -285,6 +169,28 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
   std::vector<const TypeInfo*> out;
   for (auto& t : registry().types) out.push_back(&t);
   return out;
+}
+
+const EnumTable* TypeRegistry::FindEnum(std::type_index type) {
+  auto& byType = registry().enumsByType;
+  auto it = byType.find(type);
+  return it == byType.end() ? nullptr : it->second;
+}
+
+std::vector<const EnumTable*> TypeRegistry::AllEnums() {
+  std::vector<const EnumTable*> out;
+  for (auto& e : registry().enums) out.push_back(&e);
+  return out;
+}
+
+void TypeRegistry::AddEnum(std::type_index type, EnumTable table) {
+  Registry& r = registry();
+  if (auto it = r.enumsByType.find(type); it != r.enumsByType.end()) {
+    *it->second = std::move(table);
+    return;
+  }
+  r.enums.push_back(std::move(table));
+  r.enumsByType.emplace(type, &r.enums.back());
 }
 
 TypeInfo& TypeRegistry::Add(const char* name, std::type_index type, std::type_index base) {

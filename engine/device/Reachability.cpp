@@ -8,7 +8,7 @@
 #include <map>
 #include <string_view>
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,9 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "engine/core/TypeRegistry.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/core/TypeBuilder.h"
 
 namespace engine {
 namespace {

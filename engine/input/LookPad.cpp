@@ -1,7 +1,7 @@
 #include "engine/input/LookPad.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Layout.h"
 

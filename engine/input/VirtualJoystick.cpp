@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectLayout.h"

@@ -1,6 +1,6 @@
 #include "engine/physics/Body.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {

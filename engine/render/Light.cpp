@@ -1,6 +1,6 @@
 #include "engine/render/Light.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace {
 const bool lightTypes = engine::RegisterEnum<engine::LightType>(

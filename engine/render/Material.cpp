@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Codecs.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
@@ -27,16 +28,16 @@ std::shared_ptr<Resource> LoadMaterial(const fs::path& file, const nlohmann::jso
     try {
       if (key == "kind") continue;
       if (key == "color") {
-        material->color = Codec<Color>::Decode(value, none);
+        material->color = Decode<Color>(value, none);
       } else if (key == "emission") {
-        material->emission = Codec<Color>::Decode(value, none);
+        material->emission = Decode<Color>(value, none);
       } else if (key == "texture") {
-        material->texture = Codec<std::string>::Decode(value, none);
+        material->texture = Decode<std::string>(value, none);
         // Checked now so that a misspelt texture fails where it is written.
         if (!Engine::Current().resources().Locate(material->texture))
           throw LoadError(fmt::format("no resource '{}'", material->texture));
       } else if (key == "blend") {
-        material->blend = Codec<bool>::Decode(value, none);
+        material->blend = Decode<bool>(value, none);
       } else {
         throw LoadError("unknown key");
       }

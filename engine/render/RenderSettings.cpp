@@ -4,7 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/Codecs.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ void Read(const nlohmann::json& section, const char* key, T& out, const std::str
   if (!section.contains(key)) return;
   NoReferences none;
   try {
-    out = Codec<T>::Decode(section[key], none);
+    out = Decode<T>(section[key], none);
   } catch (const LoadError& e) {
     Log::Error(fmt::format("{}: {}.{}: {}", where, label, key, e.what()));
   }

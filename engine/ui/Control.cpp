@@ -1,7 +1,7 @@
 #include "engine/ui/Control.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/ui/UiGroup.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/ui/Font.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "engine/ui/UiGroup.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/math/Math.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

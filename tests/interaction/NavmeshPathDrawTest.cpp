@@ -165,4 +165,16 @@ TEST_F(NavmeshPathDrawTest, GoalNoRouteReachesGivesAnEmptyLine) {
   EXPECT_TRUE(Points().empty());
 }
 
+// A guide drawn once at creation stands on the floor even when the floor is
+// declared after it: the scene's colliders are all in place before any
+// object is created.
+TEST_F(NavmeshPathDrawTest, AGuideDeclaredBeforeItsFloorStillStandsOnIt) {
+  ASSERT_EQ(e->scenes().LoadNow("GuideFirst"), "");
+  ASSERT_EQ(Points("Once").size(), 2u);
+  EXPECT_EQ(Points("Once").front(), Vec3(-5, -0.5f, 0));
+  EXPECT_EQ(Points("Once").back(), Vec3(5, -0.5f, 2));
+  e->Frames(10);
+  EXPECT_EQ(Points("Once").front(), Vec3(-5, -0.5f, 0));
+}
+
 }  // namespace

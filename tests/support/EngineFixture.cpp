@@ -30,7 +30,7 @@ std::vector<std::string>& Journal() {
 
 }  // namespace testsupport
 
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "tests/support/Probe.h"
 
 ENGINE_COMPONENT(testsupport::Probe, "Probe", engine::Component) {

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneEvent.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/geometry/Mesh.h"
 #include "tests/support/Probe.h"
 
@@ -273,7 +273,7 @@ TEST(Registry, ObjectAndComponentOperationsAreCallableByName) {
   ASSERT_NE(probe, nullptr);
   EXPECT_NE(probe->FindOperation("SetEnabled"), nullptr) << "inherited from Component";
   EXPECT_NE(engine::TypeRegistry::ObjectType().FindOperation("SetActive"), nullptr);
-  EXPECT_EQ(probe->FindField("value")->typeName, "float");
+  EXPECT_EQ(probe->FindField("value")->typeName(), "float");
   EXPECT_TRUE(probe->FindField("value")->setFloat);
 }
 

@@ -8,7 +8,7 @@
 
 #include "NavFixture.h"
 #include "engine/core/Resources.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/geometry/Mesh.h"
 #include "engine/geometry/Model.h"
 #include "engine/navigation/NavMesh.h"

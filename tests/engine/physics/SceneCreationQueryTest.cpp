@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "PhysicsFixture.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 

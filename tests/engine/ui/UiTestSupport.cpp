@@ -1,7 +1,9 @@
 #include "UiTestSupport.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/SceneObject.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Slider.h"
 
