@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/UiGroup.h"
+#include "engine/ui/UiScreen.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -44,6 +45,19 @@ int SceneIndex(const SceneObject& object) {
   const std::vector<Scene*> loaded = Engine::Current().scenes().loaded();
   auto it = std::find(loaded.begin(), loaded.end(), object.scene());
   return static_cast<int>(it - loaded.begin());
+}
+
+// The nearest enabled screen at or above `object`.
+const UiScreen* ScreenOf(const SceneObject& object) {
+  for (const SceneObject* o = &object; o; o = o->parent())
+    if (const UiScreen* s = o->GetComponent<UiScreen>(); s && s->enabled()) return s;
+  return nullptr;
+}
+
+bool Within(const SceneObject& object, const SceneObject& root) {
+  for (const SceneObject* o = &object; o; o = o->parent())
+    if (o == &root) return true;
+  return false;
 }
 
 }  // namespace
@@ -191,6 +205,7 @@ void UiSystem::PointerDown(PointerId pointer, Vec2 position) {
     const Vec2 where = again->position;
     PointerUp(pointer, where);
   }
+  focusShown_ = false;  // a pointer user sees no focus
   UiHit hit = HitTest(position);
   Control* control = hit.control.get();
   if (control && !control->IsInteractable()) control = nullptr;
@@ -256,10 +271,13 @@ void UiSystem::ActionDown(std::string_view action) {
   if (action.empty()) return;
   ReleaseLost();
   Refresh();
+  if (FocusAction(action)) return;
+  // A screen on top keeps the keys from what lies behind it.
+  const UiScreen* top = TopScreen();
   std::vector<Ref<Button>> pressed;
   for (const UiElement& e : elements_) {
     const SceneObject* object = e.object.get();
-    if (!object) continue;
+    if (!object || (top && !Within(*object, top->object()))) continue;
     for (Button* b : object->GetComponents<Button>()) {
       if (b->pressAction != action || !b->IsInteractable()) continue;
       const bool already = std::any_of(actionHolds_.begin(), actionHolds_.end(),
@@ -283,10 +301,122 @@ void UiSystem::ActionUp(std::string_view action) {
     if (Button* button = b.get()) button->ActionUp(/*lost=*/false);
 }
 
+// ---------------------------------------------------------------- focus
+
+UiScreen* UiSystem::TopScreen() const {
+  for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+    const SceneObject* object = it->object.get();
+    if (!object || !it->acceptsInput || it->opacity <= 0.f) continue;
+    UiScreen* screen = object->GetComponent<UiScreen>();
+    if (screen && screen->enabled() && !FocusOrder(*screen).empty()) return screen;
+  }
+  return nullptr;
+}
+
+// A button starts a new row when its centre lies below the row's first by
+// more than half the smaller of their heights.
+std::vector<UiSystem::Focusable> UiSystem::FocusOrder(const UiScreen& screen) const {
+  struct Found {
+    Button* button;
+    Rect rect;
+  };
+  std::vector<Found> found;
+  for (const UiElement& e : elements_) {
+    const SceneObject* object = e.object.get();
+    if (!object || e.opacity <= 0.f || ScreenOf(*object) != &screen) continue;
+    Button* button = object->GetComponent<Button>();
+    if (button && button->IsInteractable()) found.push_back({button, e.screenRect});
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& a, const Found& b) { return a.rect.centre().y < b.rect.centre().y; });
+  std::vector<Focusable> order;
+  const Found* rowStart = nullptr;
+  int row = -1;
+  for (const Found& f : found) {
+    const float gap = rowStart ? f.rect.centre().y - rowStart->rect.centre().y : 0.f;
+    if (!rowStart || gap > 0.5f * std::min(f.rect.height, rowStart->rect.height)) {
+      rowStart = &f;
+      ++row;
+    }
+    order.push_back({f.button, f.rect.centre(), row});
+  }
+  std::stable_sort(order.begin(), order.end(), [](const Focusable& a, const Focusable& b) {
+    return std::tie(a.row, a.centre.x) < std::tie(b.row, b.centre.x);
+  });
+  return order;
+}
+
+bool UiSystem::FocusAction(std::string_view action) {
+  const bool move = action == kFocusUp || action == kFocusDown || action == kFocusLeft || action == kFocusRight;
+  if (!move && action != kFocusPress && action != kFocusBack) return false;
+  const UiScreen* top = TopScreen();
+  if (!top) return true;
+  if (action == kFocusBack) {
+    if (Button* back = top->backButton.get(); back && back->IsInteractable()) Hold(action, *back);
+    return true;
+  }
+  const std::vector<Focusable> order = FocusOrder(*top);
+  const bool onScreen = std::any_of(order.begin(), order.end(), [&](const Focusable& f) { return f.button == focus_; });
+  if (move || !focusShown_ || !onScreen) {
+    MoveFocus(action, order);
+  } else {
+    Hold(action, *focus_);
+  }
+  return true;
+}
+
+// Left and right step through the reading order; up and down go to the
+// nearest button of the row above or below. Every way wraps round. A focus
+// not yet shown (or gone from the screen) comes up on the first button.
+void UiSystem::MoveFocus(std::string_view action, const std::vector<Focusable>& order) {
+  const auto at = std::find_if(order.begin(), order.end(), [&](const Focusable& f) { return f.button == focus_; });
+  if (!focusShown_ || at == order.end()) {
+    focus_ = order.front().button;
+    focusShown_ = true;
+    return;
+  }
+  const int n = static_cast<int>(order.size());
+  const int i = static_cast<int>(at - order.begin());
+  if (action == kFocusRight || action == kFocusLeft) {
+    focus_ = order[static_cast<size_t>((i + (action == kFocusRight ? 1 : n - 1)) % n)].button;
+    return;
+  }
+  const int rows = order.back().row + 1;
+  const int row = (at->row + (action == kFocusDown ? 1 : rows - 1)) % rows;
+  const Focusable* nearest = nullptr;
+  for (const Focusable& f : order)
+    if (f.row == row && (!nearest || std::abs(f.centre.x - at->centre.x) < std::abs(nearest->centre.x - at->centre.x)))
+      nearest = &f;
+  focus_ = nearest->button;
+}
+
+void UiSystem::Hold(std::string_view action, Button& button) {
+  const bool already = std::any_of(actionHolds_.begin(), actionHolds_.end(),
+                                   [&](const ActionHold& a) { return a.button == &button && a.action == action; });
+  if (already) return;
+  actionHolds_.push_back({std::string(action), &button});
+  button.ActionDown();
+}
+
+void UiSystem::KeepFocus() {
+  if (!focusShown_) return;
+  const UiScreen* top = TopScreen();
+  if (!top) {
+    focus_ = nullptr;
+    return;
+  }
+  const std::vector<Focusable> order = FocusOrder(*top);
+  if (std::none_of(order.begin(), order.end(), [&](const Focusable& f) { return f.button == focus_; }))
+    focus_ = order.front().button;
+}
+
 // ---------------------------------------------------------------- frame
 
 void UiSystem::PlatformEvents() { ReleaseLost(); }
 
-void UiSystem::LateUpdate() { Refresh(); }
+void UiSystem::LateUpdate() {
+  Refresh();
+  KeepFocus();
+}
 
 }  // namespace engine

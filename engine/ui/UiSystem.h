@@ -10,6 +10,12 @@
 // if there is none, or it does not take presses now, the press is used up
 // all the same (a blocking panel eats what lands on it).
 //
+// Without a pointer, the top screen (UiScreen.h) is worked by the navigation
+// actions below: the arrows or the d-pad move a focus between its buttons in
+// reading order, the press action presses the focused button and the back
+// action the screen's back button. The focus shows from the first navigation
+// action until the next pointer press; the first action only shows it.
+//
 // The input subsystem (order 100) calls the pointer and action operations
 // in frame step 1; tests may call them directly. Handlers run at once, on the
 // main thread. A pointer or action hold whose control is switched off is
@@ -28,6 +34,7 @@ namespace engine {
 
 class Button;
 class Canvas;
+class UiScreen;
 class SceneObject;
 class Widget;
 struct TypeInfo;
@@ -77,8 +84,18 @@ class UiSystem : public Subsystem {
   std::vector<Held> pointers_;
   std::vector<ActionHold> actionHolds_;
   std::unordered_map<const TypeInfo*, Role> roles_;
+  Ref<Button> focus_;
+  bool focusShown_ = false;
 
  public:
+  // The input actions the focus answers to (settings/input.json binds them).
+  static constexpr std::string_view kFocusUp = "UiUp";
+  static constexpr std::string_view kFocusDown = "UiDown";
+  static constexpr std::string_view kFocusLeft = "UiLeft";
+  static constexpr std::string_view kFocusRight = "UiRight";
+  static constexpr std::string_view kFocusPress = "UiPress";
+  static constexpr std::string_view kFocusBack = "UiBack";
+
   explicit UiSystem(Engine& engine);
 
   // Screen pixels, origin top left. A second press of a pointer that is
@@ -92,6 +109,12 @@ class UiSystem : public Subsystem {
   void ActionUp(std::string_view action);
   // Lifts every pointer and action hold without a click (focus lost).
   void CancelAll();
+
+  // The button with the focus while the focus shows, else null.
+  Button* focused() const { return focusShown_ ? focus_.get() : nullptr; }
+  // The front-most screen on show that takes input and has a button that
+  // takes presses, as of the last refresh; null when there is none.
+  UiScreen* TopScreen() const;
 
   // What a press at `position` would reach now.
   UiHit HitTest(Vec2 position);
@@ -113,6 +136,20 @@ class UiSystem : public Subsystem {
   // `root`: the canvas's own object, placed at `parent` itself.
   void Visit(SceneObject& object, const Placement& parent, const Inherited& above, bool root);
   void ReleaseLost();
+  struct Focusable {
+    Button* button;
+    Vec2 centre;  // pixels
+    int row;
+  };
+  // The buttons of `screen` that take presses now, in reading order: rows
+  // from the top, each from the left.
+  std::vector<Focusable> FocusOrder(const UiScreen& screen) const;
+  // True when `action` is one of the focus actions (handled here).
+  bool FocusAction(std::string_view action);
+  void MoveFocus(std::string_view action, const std::vector<Focusable>& order);
+  void Hold(std::string_view action, Button& button);
+  // The focus leaves a button that left the top screen or takes no presses.
+  void KeepFocus();
 };
 
 }  // namespace engine

@@ -33,6 +33,10 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // How a button's graphics look while held and while they take no presses.
 constexpr Color kHeldTint{0.7f, 0.7f, 0.7f, 1.f};
 constexpr Color kDisabledTint{0.6f, 0.6f, 0.6f, 0.5f};
+// The frame around the button with the keyboard and gamepad focus: canvas
+// units wide (at least two pixels), just outside the button's rect.
+constexpr Color kFocusColour{1.f, 0.85f, 0.35f, 1.f};
+constexpr float kFocusWidth = 4.f;
 
 Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -113,6 +117,7 @@ void GlUiPass::Draw(const UiSystem& ui, PixelSize screen, FrameStats& stats) {
       }
     }
   }
+  if (const Button* focused = ui.focused()) DrawFocus(ui, *focused);
   Flush();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
@@ -190,6 +195,24 @@ void GlUiPass::DrawImage(const Image& image, const UiElement& element, const Col
   const Rect f = image.fillDirection == FillDirection::None ? r : image.FilledRect();
   const Rect uv{(f.x - r.x) / r.width, (f.y - r.y) / r.height, f.width / r.width, f.height / r.height};
   Quad(f, uv, colour);
+}
+
+// Over everything else: the focused button is on the top screen.
+void GlUiPass::DrawFocus(const UiSystem& ui, const Button& focused) {
+  for (const UiElement& e : ui.elements()) {
+    if (e.object.get() != &focused.object() || e.opacity <= 0.f) continue;
+    const Rect& r = e.screenRect;
+    const float w = std::max(2.f, kFocusWidth * std::abs(e.pixelsPerUnit.y));
+    const Vec4 colour(kFocusColour.r, kFocusColour.g, kFocusColour.b, kFocusColour.a * e.opacity);
+    const Rect uv{0.f, 0.f, 1.f, 1.f};
+    Use(textures_.white(), false);
+    Quad({r.x - w, r.y - w, r.width + 2.f * w, w}, uv, colour);
+    Quad({r.x - w, r.y + r.height, r.width + 2.f * w, w}, uv, colour);
+    Quad({r.x - w, r.y, w, r.height}, uv, colour);
+    Quad({r.x + r.width, r.y, w, r.height}, uv, colour);
+    ++stats_->widgetsDrawn;
+    return;
+  }
 }
 
 // ---------------------------------------------------------------- text

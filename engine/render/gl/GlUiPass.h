@@ -4,7 +4,8 @@
 // radial fills), text labels from font atlases, and the looks of buttons: a
 // held button's graphics are darker, and those of a button that takes no
 // presses (not interactable, or under a group without input) greyed and
-// half transparent. Group opacity multiplies every alpha below the group.
+// half transparent; the button with the keyboard and gamepad focus is framed.
+// Group opacity multiplies every alpha below the group.
 // A label without a font uses the default font: the "fonts/DejaVuSans"
 // resource, else DejaVu Sans from the system's fonts (fonts-dejavu-core).
 #include <map>
@@ -21,6 +22,7 @@
 #include "engine/ui/Layout.h"
 
 namespace engine {
+class Button;
 class Font;
 class Image;
 class Text;
@@ -69,6 +71,7 @@ class GlUiPass {
 
   void DrawImage(const Image& image, const UiElement& element, const Color& tint);
   void DrawText(const Text& text, const UiElement& element, const Color& tint);
+  void DrawFocus(const UiSystem& ui, const Button& focused);
   void Use(GLuint texture, bool alphaOnly);
   void Quad(const Rect& r, const Rect& uv, const Vec4& colour);
   void Triangle(Vec2 a, Vec2 b, Vec2 c, const Rect& frame, const Vec4& colour);

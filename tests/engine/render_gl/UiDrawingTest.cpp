@@ -7,6 +7,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -137,6 +138,33 @@ TEST_F(UiDrawing, GroupOpacityAndButtonLooks) {
   input.PointerUp(3, {40, 90});
   shot = Shot();
   EXPECT_NEAR(level(shot, 10), 1.f, 0.01f) << "let go";
+}
+
+// The frame of the focused button: four pixels wide just outside its rect,
+// shown from the first navigation action, moved by the next, gone with a
+// pointer press.
+TEST_F(UiDrawing, TheFocusFrameShowsAroundTheFocusedButton) {
+  Load("Focus");
+  auto framed = [](const engine::Screenshot& shot, float x) {
+    // The strips above and below the square at (x, 60).
+    return std::min(LitShare(shot, {x - 4, 56, 68, 4}), LitShare(shot, {x - 4, 120, 68, 4}));
+  };
+  engine::Screenshot shot = Shot();
+  EXPECT_LT(framed(shot, 40), 0.01f) << "no focus before a key";
+  auto& ui = *engine->Get<engine::UiSystem>();
+  ui.ActionDown(engine::UiSystem::kFocusRight);
+  shot = Shot();
+  EXPECT_GT(framed(shot, 40), 0.95f) << "the first button";
+  EXPECT_LT(framed(shot, 160), 0.01f);
+  EXPECT_GT(LitShare(shot, {100, 70, 4, 40}), 0.95f) << "its right edge";
+  EXPECT_LT(LitShare(shot, {108, 70, 44, 40}), 0.01f) << "nothing between the squares";
+  ui.ActionDown(engine::UiSystem::kFocusRight);
+  shot = Shot();
+  EXPECT_LT(framed(shot, 40), 0.01f);
+  EXPECT_GT(framed(shot, 160), 0.95f) << "the second button";
+  engine::Input().PointerDown(1, {10, 10});
+  engine::Input().PointerUp(1, {10, 10});
+  EXPECT_LT(framed(Shot(2), 160), 0.01f) << "a pointer press hides it";
 }
 
 }  // namespace
