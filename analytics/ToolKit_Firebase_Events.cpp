@@ -47,7 +47,8 @@ const bool events = engine::RegisterEnum<Events>(
      {"ModeScreen", Events::ModeScreen},
      {"WeatherScreen", Events::WeatherScreen},
      {"EnviormentScreen", Events::EnviormentScreen},
-     {"DifficulityScreen", Events::DifficulityScreen}});
+     {"DifficulityScreen", Events::DifficulityScreen}},
+    /*anyNumber=*/true);  // a value without a screen reports nothing (OnEnable)
 
 }  // namespace
 

@@ -27,4 +27,13 @@ function(hushaby_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   hushaby_warnings(${name})
+  hushaby_fuzz_coverage(${name})
+endfunction()
+
+# libFuzzer's coverage, for the code a fuzz target reaches: our libraries and
+# the targets (not the tests: clang 14 cannot instrument some coroutines).
+function(hushaby_fuzz_coverage target)
+  if(HUSHABY_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()

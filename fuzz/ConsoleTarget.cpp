@@ -27,13 +27,7 @@ bool Slow(std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static engine::Engine* e = [] {
-    engine::EngineOptions o;
-    o.seed = 1;
-    auto* engine = new engine::Engine(o);
-    engine->scenes().LoadNow("Example");
-    return engine;
-  }();
+  engine::Engine* e = &fuzz::SharedEngine("Example");
   static app::QaConsole console(*e);
   std::string kept;
   std::istringstream lines{std::string(fuzz::Bytes(data, size))};

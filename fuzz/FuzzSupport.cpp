@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 
@@ -25,6 +26,17 @@ fs::path Scratch() {
     return d;
   }();
   return dir;
+}
+
+engine::Engine& SharedEngine(const char* scene) {
+  static engine::Engine* e = [scene] {
+    engine::EngineOptions o;
+    o.seed = 1;
+    auto* made = new engine::Engine(o);  // lives to the end of the run
+    if (*scene) made->scenes().LoadNow(scene);
+    return made;
+  }();
+  return *e;
 }
 
 void WriteFile(const fs::path& file, std::string_view bytes) {

@@ -9,9 +9,16 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class Engine;
+}
+
 namespace fuzz {
 
 std::filesystem::path Scratch();
+// One engine for the whole run, on the game's content, with `scene` loaded
+// (none when empty).
+engine::Engine& SharedEngine(const char* scene = "");
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 // Aborts (a finding) when `text` is not valid UTF-8.
 void ExpectUtf8(std::string_view text, const char* what);

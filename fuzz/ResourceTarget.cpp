@@ -6,13 +6,7 @@
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static engine::Engine* e = [] {
-    engine::EngineOptions o;
-    o.seed = 1;
-    auto* engine = new engine::Engine(o);
-    engine->scenes().LoadNow("Example");
-    return engine;
-  }();
+  engine::Engine* e = &fuzz::SharedEngine("Example");
   const auto root = fuzz::Scratch() / "resources";
   fuzz::WriteFile(root / "Fuzz.json", fuzz::Bytes(data, size));
   engine::ResourceCache cache({root, engine::Engine::Current().options().content / "resources"});

@@ -4,11 +4,7 @@
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static engine::Engine* e = [] {
-    engine::EngineOptions o;
-    o.seed = 1;
-    return new engine::Engine(o);
-  }();
+  engine::Engine* e = &fuzz::SharedEngine();
   const auto file = fuzz::Scratch() / "Fuzz.json";
   fuzz::WriteFile(file, fuzz::Bytes(data, size));
   if (e->scenes().LoadNow(file.string()).empty()) e->Frames(1);

@@ -33,6 +33,8 @@ constexpr int kInterstitialType = 3;
 constexpr int kBannerType = 5;
 constexpr int kMrecType = 10;
 
+constexpr size_t kShowingsKept = 8;  // a late reward comes seconds, not ads, later
+
 // The attribution app key is a build setting, not code.
 constexpr const char* kAppKeySetting = "attributionAppKey";
 
@@ -97,11 +99,21 @@ void VostrelAdManager::Subscribe(services::AdMediation& ads, AdFormat format, Ad
   ads.On(format, event, {*this, [this, handler](const AdEventArgs& e) { (this->*handler)(e); }});
 }
 
+// A full-screen ad is paid for once: a revenue event repeated for the same
+// showing (a service that answers twice) reports nothing more.
 void VostrelAdManager::SubscribeRevenue(services::AdMediation& ads, AdFormat format, Reporter reporter) {
-  ads.On(format, AdEvent::RevenuePaid,
-         {*this, [this](const AdEventArgs& e) { OnAdRevenuePaidEvent(e.adUnitId, e.info); }});
-  ads.On(format, AdEvent::RevenuePaid,
-         {*this, [this, reporter](const AdEventArgs& e) { (this->*reporter)(e.adUnitId, e.info); }});
+  ads.On(format, AdEvent::RevenuePaid, {*this, [this, reporter](const AdEventArgs& e) {
+           if (e.info.showId != 0) {
+             if (std::find(paidShowings_.begin(), paidShowings_.end(), e.info.showId) != paidShowings_.end()) {
+               engine::Log::Info("An ad's revenue arrived again; it is reported once");
+               return;
+             }
+             paidShowings_.push_back(e.info.showId);
+             while (paidShowings_.size() > kShowingsKept) paidShowings_.pop_front();
+           }
+           OnAdRevenuePaidEvent(e.adUnitId, e.info);
+           (this->*reporter)(e.adUnitId, e.info);
+         }});
 }
 
 // The events the game ignores (displayed, clicked, expanded, ...) are not
@@ -250,7 +262,6 @@ void VostrelAdManager::OnInterstitialAdFailedToDisplayEvent(const AdEventArgs&) 
 // ad we know of pays nothing.
 
 namespace {
-constexpr size_t kShowingsKept = 8;  // a late reward comes seconds, not ads, later
 }  // namespace
 
 // A phone SDK's bridge may hand on events without our showing ids: such an
@@ -298,6 +309,10 @@ void VostrelAdManager::OnRewardedAdReceivedRewardEvent(const AdEventArgs& e) {
 
 void VostrelAdManager::OnRewardedAdHiddenEvent(const AdEventArgs& e) {
   RewardedShowing* showing = FindShowing(e.info.showId);
+  if (showing && showing->closed) {
+    engine::Log::Info("A rewarded ad closed again; it pays nothing more");
+    return;
+  }
   const bool earned = showing && showing->earned;
   if (showing) showing->closed = true;
   if (!earned) {

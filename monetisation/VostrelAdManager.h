@@ -52,6 +52,8 @@ class VostrelAdManager : public engine::Component {
     bool closed = false;
   };
   std::deque<RewardedShowing> rewardedShowings_;
+  // The full-screen showings whose revenue was reported lately.
+  std::deque<std::uint64_t> paidShowings_;
   // Per service instance, the registrations it already has (the initialised
   // handler, each format's handlers): registered once, whatever runs again.
   std::map<const void*, std::set<std::string, std::less<>>> registered_;

@@ -27,7 +27,7 @@ struct NoReferences : Resolver {
 
 void CheckKeys(const Json& j, std::initializer_list<const char*> allowed, const char* what) {
   for (auto& [key, value] : j.items()) {
-    if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
+    if (std::none_of(allowed.begin(), allowed.end(), [&k = key](const char* a) { return k == a; }))
       Fail(fmt::format("{} has no key '{}'", what, key));
   }
 }

@@ -1,5 +1,6 @@
 #include "engine/core/Codecs.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -40,18 +41,15 @@ bool DecodeBool(const Json& v) {
 }
 
 int DecodeInt(const Json& v) {
-  if (v.is_number_integer()) return v.get<int>();
-  if (v.is_number_float()) {
+  if (v.is_number()) {
+    // Compared as a double: a value past int must not wrap into range.
     double d = v.get<double>();
-    if (std::floor(d) == d) return static_cast<int>(d);
+    if (std::floor(d) == d && d >= INT_MIN && d <= INT_MAX) return static_cast<int>(d);
   }
-  detail::WrongValue("a whole number", v);
+  detail::WrongValue("a whole number within int", v);
 }
 
-double DecodeDouble(const Json& v) {
-  if (!v.is_number()) detail::WrongValue("a number", v);
-  return v.get<double>();
-}
+double DecodeDouble(const Json& v) { return detail::BoundedNumber(v); }
 
 std::string DecodeString(const Json& v) {
   if (!v.is_string()) detail::WrongValue("a string", v);
@@ -203,10 +201,15 @@ void WrongValue(std::string_view expected, const Json& v) {
   throw LoadError(fmt::format("expected {}, found {}", expected, JsonKind(v)));
 }
 
-float NumberFrom(const Json& v) {
+double BoundedNumber(const Json& v) {
   if (!v.is_number()) WrongValue("a number", v);
-  return v.get<float>();
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > kMaxMagnitude)
+    throw LoadError(fmt::format("expected a number from -{0:g} to {0:g}, found {1}", kMaxMagnitude, v.dump()));
+  return d;
 }
+
+float NumberFrom(const Json& v) { return static_cast<float>(BoundedNumber(v)); }
 
 RefPath SplitReference(const Json& v) {
   if (!v.is_string()) WrongValue("a reference \"@Path\"", v);
@@ -353,7 +356,13 @@ const ValueKind& EnumKind(std::type_index type, EnumAccess access) {
                },
                [access, table](const Json& v, Resolver&, void* out) {
                  const EnumTable& t = table();
-                 if (v.is_number_integer()) return access.assign(out, v.get<int>());
+                 if (v.is_number_integer()) {
+                   if (t.anyNumber && v >= INT32_MIN && v <= INT32_MAX) return access.assign(out, v.get<int>());
+                   // Only a member: a number past the table would index past it.
+                   for (auto& [n, value] : t.members)
+                     if (v == value) return access.assign(out, value);
+                   throw LoadError(fmt::format("{} has no member {}", t.typeName, v.dump()));
+                 }
                  if (v.is_string()) {
                    for (auto& [n, value] : t.members)
                      if (n == v.get<std::string>()) return access.assign(out, value);

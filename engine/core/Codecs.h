@@ -40,6 +40,11 @@ namespace detail {
 // "null", "true", a number as written, a quoted string, "an array", "an object".
 std::string JsonKind(const Json& v);
 [[noreturn]] void WrongValue(std::string_view expected, const Json& v);
+// Numbers of scene files and the console: finite and within kMaxMagnitude
+// (a world, a duration or a speed past that is a broken file, and would
+// overflow what is computed from it).
+inline constexpr double kMaxMagnitude = 1e6;
+double BoundedNumber(const Json& v);
 float NumberFrom(const Json& v);
 struct RefPath {
   std::string object;

@@ -118,9 +118,11 @@ void RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   reflect(builder);
 }
 
+// `anyNumber`: for an enum whose users handle every value (a number that is
+// no member then means "none"); otherwise only members are taken.
 template <class E>
-bool RegisterEnum(std::string typeName, std::vector<std::pair<std::string, E>> members) {
-  EnumTable table{std::move(typeName), {}};
+bool RegisterEnum(std::string typeName, std::vector<std::pair<std::string, E>> members, bool anyNumber = false) {
+  EnumTable table{std::move(typeName), {}, anyNumber};
   for (auto& [n, v] : members) table.members.emplace_back(n, static_cast<int>(v));
   TypeRegistry::AddEnum(typeid(E), std::move(table));
   return true;

@@ -115,6 +115,7 @@ struct TypeInfo {
 struct EnumTable {
   std::string typeName;
   std::vector<std::pair<std::string, int>> members;
+  bool anyNumber = false;  // numbers that are no member are taken too
 };
 
 class TypeRegistry {

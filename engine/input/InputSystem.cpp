@@ -82,7 +82,7 @@ void InputSystem::LoadBindings(const nlohmann::json& table) {
     } else if (key == "move") {
       LoadMoveKeys(value);
     } else if (auto n =
-                   std::find_if(std::begin(numbers), std::end(numbers), [&](auto& x) { return key == x.name; });
+                   std::find_if(std::begin(numbers), std::end(numbers), [&k = key](auto& x) { return k == x.name; });
                n != std::end(numbers)) {
       if (value.is_number()) {
         this->*(n->field) = value.get<float>();
@@ -90,7 +90,7 @@ void InputSystem::LoadBindings(const nlohmann::json& table) {
         Log::Error(fmt::format("Input bindings: {} must be a number", key));
       }
     } else if (auto st =
-                   std::find_if(std::begin(sticks), std::end(sticks), [&](auto& x) { return key == x.name; });
+                   std::find_if(std::begin(sticks), std::end(sticks), [&k = key](auto& x) { return k == x.name; });
                st != std::end(sticks)) {
       if (int stick = StickFromJson(value); stick > -2) {
         this->*(st->field) = stick;

@@ -40,9 +40,10 @@ WindowSettings PlatformSystem::ReadWindowSettings(const Engine& engine) {
     return s;
   }
   for (auto& [key, v] : w.items()) {
-    const auto fault = [&](const char* expected) {
-      Log::Error(fmt::format("{}: window.{}: expected {}, found {}; the default is used", file.string(), key,
-                             expected, v.dump()));
+    // (Structured bindings are captured through references: clang 14.)
+    const auto fault = [&, &k = key, &value = v](const char* expected) {
+      Log::Error(fmt::format("{}: window.{}: expected {}, found {}; the default is used", file.string(), k,
+                             expected, value.dump()));
     };
     if (key == "title") {
       if (v.is_string()) {

@@ -116,7 +116,7 @@ TEST_F(Console, NumbersBeyondWhatCanBeDoneAreRefusedAndNothingChanges) {
                        "step 1e308", "step nan", "step inf", "step -1",
                        "pref float age nan", "pref float age inf", "pref float age 1e39",
                        "pref int Sound 1e308", "pref int Sound 2147483648", "log 1e308", "log -1",
-                       "set Root#Probe.value 1e400"};
+                       "set Root#Probe.value 1e400", "set Root#Probe.value 1e308", "set Root#Probe.count 4294967297"};
   for (const char* line : bad) {
     Json r = Run(line);
     EXPECT_EQ(r["ok"], false) << line;
