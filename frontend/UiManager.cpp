@@ -38,7 +38,7 @@ engine::PreferenceStore& Store() { return engine::Prefs(); }
 
 // A child the menu's structure calls for; a missing one is logged, and the
 // caller leaves that part alone.
-engine::SceneObject* Part(engine::SceneObject* parent, int index) {
+engine::SceneObject* ChildOf(engine::SceneObject* parent, int index) {
   if (!parent) return nullptr;
   engine::SceneObject* child = parent->child(index);
   if (!child) engine::Log::Info(fmt::format("UiManager: '{}' has no child {}", parent->path(), index));
@@ -137,7 +137,7 @@ void UiManager::RestoreAge() {
 void UiManager::RestoreProfile() {
   const int index = ClampStored(kProfileNumber, Store().GetInt(kProfileNumber), static_cast<int>(ary_profileImgs.size()));
   if (index < 0) return;
-  SetShown(Part(ary_profileImgs[static_cast<size_t>(index)].get(), 0), true);
+  SetShown(ChildOf(ary_profileImgs[static_cast<size_t>(index)].get(), 0), true);
   ShowProfile(index);
 }
 
@@ -207,10 +207,10 @@ void UiManager::InitLevelSelection() {
   for (size_t i = 0; i < ary_Levels.size(); ++i) {
     engine::SceneObject* entry = ary_Levels[i].get();
     if (!entry) continue;
-    engine::SceneObject* looks = Part(entry, 0);
+    engine::SceneObject* looks = ChildOf(entry, 0);
     const bool locked = static_cast<int>(i) > Store().GetInt(SharedPrefs::unlockLevels);
-    SetShown(Part(looks, 0), !locked);
-    SetShown(Part(looks, 1), locked);
+    SetShown(ChildOf(looks, 0), !locked);
+    SetShown(ChildOf(looks, 1), locked);
     if (locked) continue;
     if (auto* button = entry->GetComponent<engine::Button>()) button->SetInteractable(true);
   }
@@ -223,7 +223,7 @@ void UiManager::InitLevelSelection() {
     current = 0;
     selectedLevelPref(current);
   }
-  SetShown(Part(ary_Levels[static_cast<size_t>(current)].get(), 2), true);
+  SetShown(ChildOf(ary_Levels[static_cast<size_t>(current)].get(), 2), true);
 }
 
 // Every difficulty leads to the same chapters.
@@ -310,8 +310,8 @@ void UiManager::OnSoundOff() {
 void UiManager::ShowSound(bool on) {
   btn_soundOn->picture = on ? spr_on : spr_off;
   btn_soundOff->picture = on ? spr_off : spr_on;
-  SetVolumeOf(Part(&object(), 0), on ? 1.f : 0.f);
-  SetVolumeOf(Part(&object(), 1), on ? 1.f : 0.f);
+  SetVolumeOf(ChildOf(&object(), 0), on ? 1.f : 0.f);
+  SetVolumeOf(ChildOf(&object(), 1), on ? 1.f : 0.f);
 }
 
 void UiManager::OnQuailtyChange(int val) {
@@ -338,15 +338,15 @@ void UiManager::ShowAge() { txt_age->SetText(AgeText(ageSlider->value())); }
 void UiManager::OnChangeProfile(int index) {
   PlayButtonSound();
   if (!InList(index, ary_profileImgs.size(), "profile choice")) return;
-  for (const engine::Ref<engine::SceneObject>& choice : ary_profileImgs) SetShown(Part(choice.get(), 0), false);
-  SetShown(Part(ary_profileImgs[static_cast<size_t>(index)].get(), 0), true);
+  for (const engine::Ref<engine::SceneObject>& choice : ary_profileImgs) SetShown(ChildOf(choice.get(), 0), false);
+  SetShown(ChildOf(ary_profileImgs[static_cast<size_t>(index)].get(), 0), true);
   ShowProfile(index);
   Store().SetInt(kProfileNumber, index);
 }
 
 // Both profile images take the picture of the choice's child 1.
 void UiManager::ShowProfile(int index) {
-  engine::SceneObject* holder = Part(ary_profileImgs[static_cast<size_t>(index)].get(), 1);
+  engine::SceneObject* holder = ChildOf(ary_profileImgs[static_cast<size_t>(index)].get(), 1);
   auto* image = holder ? holder->GetComponent<engine::Image>() : nullptr;
   if (!image) {
     if (holder) engine::Log::Info(fmt::format("UiManager: '{}' has no image", holder->path()));

@@ -144,15 +144,6 @@ std::vector<const FieldInfo*> TypeInfo::AllFields() const {
   return out;
 }
 
-std::vector<const OperationInfo*> TypeInfo::AllOperations() const {
-  std::vector<const TypeInfo*> chain;
-  for (const TypeInfo* t = this; t; t = t->Base()) chain.insert(chain.begin(), t);
-  std::vector<const OperationInfo*> out;
-  for (const TypeInfo* t : chain)
-    for (const auto& op : t->operations) out.push_back(&op);
-  return out;
-}
-
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
   auto& byName = registry().byName;
   auto it = byName.find(name);

@@ -109,7 +109,6 @@ struct TypeInfo {
   const FieldInfo* FindField(std::string_view name) const;
   const OperationInfo* FindOperation(std::string_view name) const;
   std::vector<const FieldInfo*> AllFields() const;
-  std::vector<const OperationInfo*> AllOperations() const;
 };
 
 // Enums are written by member name (an integer is accepted too).

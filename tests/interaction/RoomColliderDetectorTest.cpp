@@ -45,7 +45,8 @@ TEST_F(RoomTest, StandingStillNeverFails) {
 }
 
 // Forward along z, and strafing along x: either move fails the level, once,
-// with the damage overlay at once and the fail panel 5 s later.
+// with the damage overlay at once (kept, even on leaving) and the fail panel
+// 5 s later.
 TEST_F(RoomTest, MovingWithoutStealthFails) {
   for (const char* key : {"W", "D"}) {
     SCOPED_TRACE(key);
@@ -55,7 +56,9 @@ TEST_F(RoomTest, MovingWithoutStealthFails) {
     EXPECT_TRUE(Damage());
     EXPECT_FALSE(Object("Player/Body").GetComponent<engine::FirstPersonController>()->enabled());
     engine::Input().KeyUp(key);
-    e->Advance(4.8);
+    Leave();
+    EXPECT_TRUE(Damage()) << "tripped, the room no longer reacts";
+    e->Advance(4.7);
     EXPECT_FALSE(Active("Canvas/Fail"));
     e->Advance(0.3);
     EXPECT_TRUE(Active("Canvas/Fail"));
