@@ -254,23 +254,23 @@ class Model:
     # Blender side ----------------------------------------------------------
 
     def _blender_material(self, name):
-        spec = self.materials[name]
+        look = self.materials[name]
         mat = bpy.data.materials.new(self.name + "_" + name)
         mat.use_nodes = True
         bsdf = mat.node_tree.nodes["Principled BSDF"]
-        r, g, b = spec["color"]
+        r, g, b = look["color"]
         bsdf.inputs["Base Color"].default_value = (r, g, b, 1.0)
-        bsdf.inputs["Roughness"].default_value = spec["roughness"]
+        bsdf.inputs["Roughness"].default_value = look["roughness"]
         bsdf.inputs["Metallic"].default_value = 0.0
         bsdf.inputs["Specular"].default_value = 0.3
-        if any(spec["emission"]):
-            bsdf.inputs["Emission"].default_value = tuple(spec["emission"]) + (1.0,)
+        if any(look["emission"]):
+            bsdf.inputs["Emission"].default_value = tuple(look["emission"]) + (1.0,)
             bsdf.inputs["Emission Strength"].default_value = 1.0
-        if spec["alpha"] < 1.0:
-            bsdf.inputs["Alpha"].default_value = spec["alpha"]
+        if look["alpha"] < 1.0:
+            bsdf.inputs["Alpha"].default_value = look["alpha"]
             mat.blend_method = "BLEND"
-        if spec["texture"]:
-            path = os.path.join(TEXTURES, spec["texture"] + ".png")
+        if look["texture"]:
+            path = os.path.join(TEXTURES, look["texture"] + ".png")
             img = bpy.data.images.load(path, check_existing=True)
             tex = mat.node_tree.nodes.new("ShaderNodeTexImage")
             tex.image = img
