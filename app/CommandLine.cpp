@@ -56,6 +56,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.offline = true;
     } else if (a == "--screenshot") {
       c.screenshot = value();
+    } else if (a == "--component-reference") {
+      c.componentReference = true;
     } else if (a == "--help" || a == "-h") {
       c.help = true;
     } else {
@@ -69,7 +71,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string Usage() {
   return "usage: hushaby [--headless] [--console] [--scene NAME|FILE] [--frames N] [--fps F]\n"
-         "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline] [--screenshot FILE.png]\n";
+         "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline] [--screenshot FILE.png]\n"
+         "       hushaby --component-reference [--data-dir DIR]\n";
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -18,6 +18,7 @@ struct CommandLine {
   std::optional<unsigned> seed;
   bool offline = false;              // play as if there were no network
   std::filesystem::path screenshot;  // render `frames` frames, write the last as PNG
+  bool componentReference = false;  // print the component reference (Markdown) and exit
   bool help = false;
 };
 
