@@ -10,6 +10,7 @@ ENGINE_COMPONENT(engine::RectLayout, "RectLayout", engine::Component) {
   t.Field("pivot", &RectLayout::pivot, "the point offset and scaling refer to, as a fraction of the rect");
   t.Field("size", &RectLayout::size, "canvas units, added to the span between the anchors");
   t.Field("offset", &RectLayout::offset, "canvas units the pivot sits from its anchors");
+  t.Field("safeArea", &RectLayout::safeArea, "cut where it reaches into a notch or rounded corner of the screen");
 }
 
 Rect RectLayout::Place(const Rect& parent) const {
