@@ -39,9 +39,7 @@ void main() {
 )";
 
 // Variants: LIGHTS (0..8), SHADOW (whether one of them has the shadow map),
-// FOG (0 none, 1 linear,
-// 2 exponential, 3 exponential squared), ADD (1: a pass that adds one more
-// light's share to what is drawn). Fixed counts let the compiler
+// FOG (0 none, 1 linear, 2 exponential, 3 exponential squared). Fixed counts let the compiler
 // unroll the light loop; the light terms have no branches, which software
 // rasterisers and phone GPUs alike run faster.
 const char* const kLitFragment = R"(
@@ -88,11 +86,7 @@ float Shadow() {
 void main() {
   vec4 albedo = texture(uTexture, vUv) * vColor;
   vec3 n = normalize(vNormal);
-#if ADD
-  vec3 light = vec3(0.0);
-#else
   vec3 light = uAmbient;
-#endif
 #if SHADOW
   float shadow = Shadow();
 #endif
@@ -113,11 +107,7 @@ void main() {
     light += uLightColor[i].rgb * (fade * max(dot(n, l), 0.0));
   }
 #endif
-#if ADD
-  vec3 colour = albedo.rgb * light;
-#else
   vec3 colour = albedo.rgb * light + vEmission;
-#endif
 #if FOG > 0
   highp float distance = length(vWorld - uCamera);
 #if FOG == 1
@@ -128,12 +118,7 @@ void main() {
   highp float k = uFog.y * distance;
   float f = exp(-k * k);
 #endif
-#if ADD
-  // Fog hides an added light's share as it hides the rest.
-  colour *= f;
-#else
   colour = mix(uFogColor, colour, f);
-#endif
 #endif
   fragColor = vec4(colour, albedo.a);
 }
