@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -186,6 +187,15 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
+// CPU time of every thread of the process (the rasteriser's too), in ms: on
+// a loaded machine a steadier measure of the work a frame asks than its
+// wall time.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void TorchRoom(benchmark::State& state, bool withModels) {
   engine::EngineOptions options;
   options.headless = false;
@@ -302,6 +312,7 @@ void BM_House(benchmark::State& state) {
   frame = 0;
   std::vector<double> ms;
   long draws = 0, meshes = 0;
+  const double cpuStart = ProcessCpuMs();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     step();
@@ -310,6 +321,7 @@ void BM_House(benchmark::State& state) {
     meshes += gl->stats().meshesDrawn;
   }
   const auto n = static_cast<double>(ms.size());
+  state.counters["work_ms"] = (ProcessCpuMs() - cpuStart) / n;
   state.counters["p50_ms"] = Percentile(ms, 0.50);
   state.counters["p99_ms"] = Percentile(ms, 0.99);
   state.counters["meshes"] = static_cast<double>(meshes) / n;
