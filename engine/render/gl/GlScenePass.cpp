@@ -394,7 +394,6 @@ void GlScenePass::DrawMeshes(const FrameView& v, FrameStats& stats) {
   BatchMeshes();
   if (instances_.empty()) return;
   meshes_.UploadInstances(instances_);
-  DrawDepth(v, stats);
   DrawLit(v, stats);
   DrawSeeThrough(v, stats);
   stats.meshesDrawn += static_cast<int>(items_.size());
@@ -420,8 +419,7 @@ void GlScenePass::CullMeshes(const FrameView& v) {
 }
 
 void GlScenePass::BatchMeshes() {
-  // Runs of one mesh and texture make the depth pass's batches; within them,
-  // runs of one light list make the lit pass's.
+  // Runs of one mesh, texture and light list make the batches.
   std::sort(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(opaque_), [](const Item& a, const Item& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.texture != b.texture) return a.texture < b.texture;
@@ -431,29 +429,19 @@ void GlScenePass::BatchMeshes() {
   batches_.clear();
   for (size_t i = 0; i < opaque_; ++i) {
     const Item& it = items_[i];
-    if (batches_.empty() || batches_.back().mesh != it.mesh || batches_.back().texture != it.texture)
+    const Batch* last = batches_.empty() ? nullptr : &batches_.back();
+    if (!last || last->mesh != it.mesh || last->texture != it.texture || last->lights != it.lights)
       batches_.push_back({it.mesh, it.texture, it.lights, i, 0, it.distance});
     ++batches_.back().count;
-    batches_.back().distance = std::min(batches_.back().distance, it.distance);
   }
   // Nearest batches first, so that the depth test spares hidden pixels.
   std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) { return a.distance < b.distance; });
   instances_.clear();
-  litBatches_.clear();
   for (Batch& b : batches_) {
     const size_t from = b.first;
     b.first = instances_.size();
-    for (size_t i = from; i < from + b.count; ++i) {
-      const Item& it = items_[i];
-      if (i == from || it.lights != items_[i - 1].lights)
-        litBatches_.push_back({it.mesh, it.texture, it.lights, instances_.size(), 0, 0.f});
-      ++litBatches_.back().count;
-      instances_.push_back(InstanceOf(*it.draw));
-    }
+    for (size_t i = from; i < from + b.count; ++i) instances_.push_back(InstanceOf(*items_[i].draw));
   }
-  // The lit pass shades only what the depth pass left, in any order: by light list.
-  std::stable_sort(litBatches_.begin(), litBatches_.end(),
-                   [](const Batch& a, const Batch& b) { return a.lights < b.lights; });
   seeThroughFirst_ = instances_.size();
   for (size_t i = opaque_; i < items_.size(); ++i) instances_.push_back(InstanceOf(*items_[i].draw));
 }
@@ -465,9 +453,10 @@ void GlScenePass::DrawBatch(const Batch& b, FrameStats& stats) {
   ++stats.drawCalls;
 }
 
-// Depth first, so that the lit passes shade each pixel once: shading is
-// what costs, and furniture stands in front of furniture.
-void GlScenePass::DrawDepth(const FrameView& v, FrameStats& stats) {
+// Each batch with the lights that reach it, nearest first. A depth pre-pass
+// would shade each pixel once, but in the house it costs more than the
+// overdraw it saves (rooms seen from inside hide little behind furniture).
+void GlScenePass::DrawLit(const FrameView& v, FrameStats& stats) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -476,19 +465,8 @@ void GlScenePass::DrawDepth(const FrameView& v, FrameStats& stats) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  if (batches_.empty()) return;
-  depth_->Use();
-  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  for (const Batch& b : batches_) DrawBatch(b, stats);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_FALSE);
-}
-
-// Each batch with the lights that reach it.
-void GlScenePass::DrawLit(const FrameView& v, FrameStats& stats) {
   unsigned current = ~0u;
-  for (const Batch& b : litBatches_) {
+  for (const Batch& b : batches_) {
     if (b.lights != current) UseLit(v, current = b.lights);
     DrawBatch(b, stats);
     stats.objectLights += static_cast<int>(b.count) * std::popcount(b.lights);

@@ -102,8 +102,7 @@ class GlScenePass {
   // Kept between frames so that a frame allocates nothing.
   std::vector<Item> items_;  // what the view sees: opaque ones first
   size_t opaque_ = 0;        // how many of items_ are opaque
-  std::vector<Batch> batches_;     // the depth pass's: by mesh and texture, nearest first
-  std::vector<Batch> litBatches_;  // the lit pass's: those split by light list
+  std::vector<Batch> batches_;  // by mesh, texture and light list, nearest first
   std::vector<Instance> instances_;
   size_t seeThroughFirst_ = 0;  // where the see-through items' instances start
   std::vector<float> stream_;
@@ -122,13 +121,12 @@ class GlScenePass {
   void ChooseLights(const FrameView& v);
   // Each item's list of the lights of lights_ that reach it.
   void ReachLights();
-  // batches_ and litBatches_ of the opaque items, and instances_ for them
-  // and then for the see-through items.
+  // batches_ of the opaque items, and instances_ for them and then for the
+  // see-through items.
   void BatchMeshes();
   // Binds the variant for the lights of `mask` and sets its uniforms.
   Lit& UseLit(const FrameView& v, unsigned mask);
   void DrawBatch(const Batch& b, FrameStats& stats);
-  void DrawDepth(const FrameView& v, FrameStats& stats);
   void DrawLit(const FrameView& v, FrameStats& stats);
   void DrawSeeThrough(const FrameView& v, FrameStats& stats);
 

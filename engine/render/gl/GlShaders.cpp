@@ -20,8 +20,6 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
 out highp vec4 vShadow;
-// The depth pre-pass computes the same positions; they must match exactly.
-invariant gl_Position;
 void main() {
   mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
   vec4 p = world * vec4(aPosition, 1.0);
@@ -131,7 +129,6 @@ layout(location = 4) in vec4 aWorld1;
 layout(location = 5) in vec4 aWorld2;
 layout(location = 6) in vec4 aWorld3;
 uniform mat4 uViewProjection;
-invariant gl_Position;
 void main() {
   vec4 p = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
   gl_Position = uViewProjection * p;

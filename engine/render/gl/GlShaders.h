@@ -10,7 +10,7 @@ namespace engine::gl {
 // exponential squared).
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
-// Depth only: the torch's shadow map, and the depth pre-pass of a view.
+// Depth only: the torch's shadow map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 // Lines and particles: 0 world position, 1 uv, 2 colour; fogged (FOG as
