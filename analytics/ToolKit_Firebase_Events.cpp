@@ -30,26 +30,6 @@ constexpr void (VostrelAnalytics::*kScreenEvents[])() = {
     &VostrelAnalytics::Difficulity_Screen_Event,
 };
 
-const bool events = engine::RegisterEnum<Events>(
-    "ToolKit_Firebase_Events.Events",
-    {{"SplashScreen", Events::SplashScreen},
-     {"MenuScreen", Events::MenuScreen},
-     {"GarageScreen", Events::GarageScreen},
-     {"CharacterSelectionScreen", Events::CharacterSelectionScreen},
-     {"SettingScreen", Events::SettingScreen},
-     {"ExitScreen", Events::ExitScreen},
-     {"ShopScreen", Events::ShopScreen},
-     {"LevelScreen", Events::LevelScreen},
-     {"PauseScreen", Events::PauseScreen},
-     {"GameplayScreen", Events::GameplayScreen},
-     {"GameOverScreen", Events::GameOverScreen},
-     {"GameCompleteScreen", Events::GameCompleteScreen},
-     {"ModeScreen", Events::ModeScreen},
-     {"WeatherScreen", Events::WeatherScreen},
-     {"EnviormentScreen", Events::EnviormentScreen},
-     {"DifficulityScreen", Events::DifficulityScreen}},
-    /*anyNumber=*/true);  // a value without a screen reports nothing (OnEnable)
-
 }  // namespace
 
 void ToolKit_Firebase_Events::OnEnable() {
@@ -62,6 +42,25 @@ void ToolKit_Firebase_Events::OnEnable() {
 }  // namespace hushaby
 
 ENGINE_COMPONENT(hushaby::ToolKit_Firebase_Events, "ToolKit_Firebase_Events", engine::Component) {
+  using Events = hushaby::ToolKit_Firebase_Events::Events;
+  engine::RegisterEnum<Events>("ToolKit_Firebase_Events.Events",
+                               {{"SplashScreen", Events::SplashScreen},
+                                {"MenuScreen", Events::MenuScreen},
+                                {"GarageScreen", Events::GarageScreen},
+                                {"CharacterSelectionScreen", Events::CharacterSelectionScreen},
+                                {"SettingScreen", Events::SettingScreen},
+                                {"ExitScreen", Events::ExitScreen},
+                                {"ShopScreen", Events::ShopScreen},
+                                {"LevelScreen", Events::LevelScreen},
+                                {"PauseScreen", Events::PauseScreen},
+                                {"GameplayScreen", Events::GameplayScreen},
+                                {"GameOverScreen", Events::GameOverScreen},
+                                {"GameCompleteScreen", Events::GameCompleteScreen},
+                                {"ModeScreen", Events::ModeScreen},
+                                {"WeatherScreen", Events::WeatherScreen},
+                                {"EnviormentScreen", Events::EnviormentScreen},
+                                {"DifficulityScreen", Events::DifficulityScreen}},
+                               /*anyNumber=*/true);  // a value without a screen reports nothing (OnEnable)
   t.Field("FirebaseEvents", &hushaby::ToolKit_Firebase_Events::FirebaseEvents,
           "the screen this object stands for, reported whenever it is enabled");
 }

@@ -210,7 +210,8 @@ float Axis(std::string_view text, const char* what) {
   return static_cast<float>(v);
 }
 
-const bool builtins = [] {
+// The console's own commands; the constructor registers them.
+void RegisterBuiltins() {
   QaConsole::Register("help", "help", [](Engine&, std::string_view) {
     Json commands = Json::array();
     for (auto& [name, c] : QaConsole::Commands()) commands.push_back(c.usage);
@@ -394,12 +395,11 @@ const bool builtins = [] {
       lines.push_back({{"level", engine::LogLevelName(l.level)}, {"text", l.text}});
     return Ok({{"lines", lines}});
   });
-  return true;
-}();
+}
 
 }  // namespace
 
-QaConsole::QaConsole(Engine& engine) : engine_(engine) {}
+QaConsole::QaConsole(Engine& engine) : engine_(engine) { RegisterBuiltins(); }
 
 bool QaConsole::Register(std::string name, std::string usage, Handler handler) {
   Table()[std::move(name)] = Command{std::move(usage), std::move(handler)};

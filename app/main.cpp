@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/ComponentReference.h"
 #include "app/FrameTimes.h"
+#include "app/GameTypes.h"
 #include "app/QaConsole.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
@@ -153,6 +154,7 @@ int Run(const app::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::RegisterGameTypes();
   app::CommandLine cl;
   try {
     cl = app::ParseCommandLine({argv + 1, argv + argc});

@@ -2,6 +2,7 @@
 // components each, and 1,000 routines waiting on seconds of game time.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
@@ -48,4 +49,4 @@ BENCHMARK(BM_FrameWithWaitingRoutines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

@@ -4,6 +4,7 @@
 //   build/bench/bench_models
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "bench/HouseArt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
@@ -42,4 +43,4 @@ BENCHMARK(BM_LoadModelsAndTextures)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Random.h"
@@ -128,4 +129,4 @@ BENCHMARK(BM_BuildHouseMesh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

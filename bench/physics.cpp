@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/geometry/Mesh.h"
@@ -180,4 +181,4 @@ BENCHMARK(BM_CapsulePenetrations);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
@@ -96,4 +97,4 @@ BENCHMARK(BM_FrameStanding);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include "bench/BenchMain.h"
 #include "bench/HouseArt.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -493,9 +494,5 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("LP_NUM_THREADS", "2", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv);
 }

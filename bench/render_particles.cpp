@@ -3,6 +3,7 @@
 //   build/bench/bench_render_particles
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -54,4 +55,4 @@ void BM_BuildFrame(benchmark::State& state) {
 BENCHMARK(BM_BuildFrame);
 
 }  // namespace
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }

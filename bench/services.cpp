@@ -6,9 +6,11 @@
 
 #include <filesystem>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "services/Services.h"
+#include "services/ServicesTypes.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -78,4 +80,7 @@ BENCHMARK(BM_FrameWithPendingAnswersAndInboxPoll)->Unit(benchmark::kMicrosecond)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  services::RegisterServicesTypes();
+  return bench::RunBenchmarks(argc, argv);
+}

@@ -3,9 +3,11 @@
 // kept in step with the overlay and laid out by the UI every frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "services/Services.h"
+#include "services/ServicesTypes.h"
 
 namespace {
 using services::AdFormat;
@@ -50,4 +52,7 @@ BENCHMARK(BM_FrameWithBannerMRecAndRewarded)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  services::RegisterServicesTypes();
+  return bench::RunBenchmarks(argc, argv);
+}

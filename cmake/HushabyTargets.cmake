@@ -1,15 +1,3 @@
-# Component types register themselves from static objects in their own source
-# files, which nothing else references; so our libraries are always linked
-# whole. CMake insists that a library is linked with one feature everywhere,
-# hence this one helper for every link between our own libraries.
-function(hushaby_link target scope)
-  set(items)
-  foreach(lib ${ARGN})
-    list(APPEND items "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
-  target_link_libraries(${target} ${scope} ${items})
-endfunction()
-
 function(hushaby_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(HUSHABY_WERROR)

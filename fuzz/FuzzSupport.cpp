@@ -5,9 +5,15 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/GameTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  app::RegisterGameTypes();
+  return 0;
+}
 
 namespace fuzz {
 namespace fs = std::filesystem;

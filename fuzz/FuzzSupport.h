@@ -1,7 +1,9 @@
 #pragma once
-// What the fuzz targets share: a scratch folder of their own (on /dev/shm
-// when there is one, so that writing an input costs little), writing an input
-// there, and the check that an answer or a log line is valid UTF-8.
+// What the fuzz targets share: the game's registration before the first
+// input (LLVMFuzzerInitialize, which the replayer calls too), a scratch folder
+// of their own (on /dev/shm when there is one, so that writing an input costs
+// little), writing an input there, and the check that an answer or a log line
+// is valid UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -12,17 +12,6 @@
 namespace hushaby {
 namespace {
 
-const bool positions = engine::RegisterEnum<services::AdViewPosition>(
-    "AdViewPosition", {{"TopLeft", services::AdViewPosition::TopLeft},
-                       {"TopCenter", services::AdViewPosition::TopCenter},
-                       {"TopRight", services::AdViewPosition::TopRight},
-                       {"Centered", services::AdViewPosition::Centered},
-                       {"CenterLeft", services::AdViewPosition::CenterLeft},
-                       {"CenterRight", services::AdViewPosition::CenterRight},
-                       {"BottomLeft", services::AdViewPosition::BottomLeft},
-                       {"BottomCenter", services::AdViewPosition::BottomCenter},
-                       {"BottomRight", services::AdViewPosition::BottomRight}});
-
 // Nothing an ad does may reach the scene that asked for it.
 template <class F>
 void CatchAndLog(F&& body) {
@@ -111,6 +100,16 @@ void AdManager::No_Video_Ad_Popup() {
 
 ENGINE_COMPONENT(hushaby::AdManager, "AdManager", engine::Component) {
   using hushaby::AdManager;
+  engine::RegisterEnum<services::AdViewPosition>("AdViewPosition",
+                                                 {{"TopLeft", services::AdViewPosition::TopLeft},
+                                                  {"TopCenter", services::AdViewPosition::TopCenter},
+                                                  {"TopRight", services::AdViewPosition::TopRight},
+                                                  {"Centered", services::AdViewPosition::Centered},
+                                                  {"CenterLeft", services::AdViewPosition::CenterLeft},
+                                                  {"CenterRight", services::AdViewPosition::CenterRight},
+                                                  {"BottomLeft", services::AdViewPosition::BottomLeft},
+                                                  {"BottomCenter", services::AdViewPosition::BottomCenter},
+                                                  {"BottomRight", services::AdViewPosition::BottomRight}});
   t.Field("VostrelAdManager", &AdManager::VostrelAdManager, "the ad-mediation integration");
   t.Field("VostrelAnalytics", &AdManager::VostrelAnalytics,
           "the analytics wrapper; the game reaches analytics only through it");

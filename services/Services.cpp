@@ -31,16 +31,14 @@ void WarnUnknownSections(const nlohmann::json& settings) {
   }
 }
 
-std::unique_ptr<engine::Subsystem> Make(engine::Engine& engine) {
+}  // namespace
+
+std::unique_ptr<engine::Subsystem> Services::FromSettings(engine::Engine& engine) {
   const fs::path& dataDir = engine.options().dataDir;
-  const nlohmann::json settings = ReadSettingsFile(Services::SettingsFile(dataDir));
+  const nlohmann::json settings = ReadSettingsFile(SettingsFile(dataDir));
   WarnUnknownSections(settings);
   return std::make_unique<Services>(engine, settings, ChooseSeed(settings, engine.options()));
 }
-
-const bool registered = engine::RegisterSubsystem(150, &Make);
-
-}  // namespace
 
 fs::path Services::SettingsFile(const fs::path& dataDir) {
   return dataDir.empty() ? fs::path() : dataDir / "services.json";

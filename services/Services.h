@@ -44,6 +44,8 @@ class Services : public engine::Subsystem {
 
   // Of the current engine; throws std::logic_error when there is none.
   static Services& Get();
+  // The subsystem as the data folder's services.json sets it up.
+  static std::unique_ptr<engine::Subsystem> FromSettings(engine::Engine& engine);
 
   AdMediation& ads() { return otherAds_ ? *otherAds_ : static_cast<AdMediation&>(localAds_); }
   Analytics& analytics() { return otherAnalytics_ ? *otherAnalytics_ : static_cast<Analytics&>(localAnalytics_); }

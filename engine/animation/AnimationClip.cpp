@@ -215,11 +215,11 @@ void AnimationClip::EventsBetween(double from, double to, bool includeFrom, std:
       if (within(k * length + e.time)) out.push_back(e.name);
 }
 
-namespace {
-const bool registered = ResourceCache::RegisterKind(
-    "animation", [](const std::filesystem::path&, const nlohmann::json* doc) -> std::shared_ptr<Resource> {
-      return AnimationClip::FromJson(*doc);
-    });
-}  // namespace
+void RegisterAnimationClipResources() {
+  ResourceCache::RegisterKind(
+      "animation", [](const std::filesystem::path&, const nlohmann::json* doc) -> std::shared_ptr<Resource> {
+        return AnimationClip::FromJson(*doc);
+      });
+}
 
 }  // namespace engine

@@ -82,4 +82,8 @@ class AnimationClip : public Resource {
   void EventsBetween(double from, double to, bool includeFrom, std::vector<std::string>& out) const;
 };
 
+// The resource cache reads "animation" files as clips once this has run (RegisterEngineTypes
+// runs it).
+void RegisterAnimationClipResources();
+
 }  // namespace engine

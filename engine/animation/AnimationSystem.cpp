@@ -6,12 +6,6 @@
 #include "engine/core/Log.h"
 
 namespace engine {
-namespace {
-const bool registered = RegisterSubsystem(300, [](Engine& e) -> std::unique_ptr<Subsystem> {
-  return std::make_unique<AnimationSystem>(e);
-});
-}  // namespace
-
 void AnimationSystem::Add(Animator& animator) { animators_.emplace_back(&animator); }
 
 void AnimationSystem::Remove(Animator& animator) {

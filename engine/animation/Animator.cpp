@@ -12,15 +12,16 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::Animator, "Animator", engine::Component) {
+  using engine::Animator;
   t.Field("controller", &Animator::controller,
           "the state machine of clips and triggers it plays; none: it stands still");
   t.Field("speed", &Animator::speed, "times the scaled frame time; below 0 counts as 0");
   t.Op("SetTrigger", &Animator::SetTrigger);
   t.Op("Play", &Animator::Play);
 }
+
+namespace engine {
 
 namespace {
 

@@ -134,11 +134,11 @@ bool AnimatorController::FirstReport(std::string_view trigger) const {
   return reported_.emplace(trigger).second;
 }
 
-namespace {
-const bool registered = ResourceCache::RegisterKind(
-    "animator", [](const std::filesystem::path&, const nlohmann::json* doc) -> std::shared_ptr<Resource> {
-      return AnimatorController::FromJson(*doc, Engine::Current().resources());
-    });
-}  // namespace
+void RegisterAnimatorControllerResources() {
+  ResourceCache::RegisterKind(
+      "animator", [](const std::filesystem::path&, const nlohmann::json* doc) -> std::shared_ptr<Resource> {
+        return AnimatorController::FromJson(*doc, Engine::Current().resources());
+      });
+}
 
 }  // namespace engine

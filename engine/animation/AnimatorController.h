@@ -73,4 +73,8 @@ class AnimatorController : public Resource {
   bool FirstReport(std::string_view trigger) const;
 };
 
+// The resource cache reads "animator" files as controllers once this has run (RegisterEngineTypes
+// runs it).
+void RegisterAnimatorControllerResources();
+
 }  // namespace engine

@@ -45,15 +45,6 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const bool wav = ResourceCache::RegisterExtension(
-    ".wav", [](const std::filesystem::path& file, const nlohmann::json*) -> std::shared_ptr<Resource> {
-      return std::make_shared<AudioClip>(ReadFile(file), false);
-    });
-const bool ogg = ResourceCache::RegisterExtension(
-    ".ogg", [](const std::filesystem::path& file, const nlohmann::json*) -> std::shared_ptr<Resource> {
-      return std::make_shared<AudioClip>(ReadFile(file), true);
-    });
-
 }  // namespace
 
 AudioClip::AudioClip(std::vector<std::uint8_t> file, bool isOgg) : file_(std::move(file)) {
@@ -84,6 +75,17 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::vector<std::int16_t
   Put(wavFile, dataBytes, 4);
   for (std::int16_t s : samples) Put(wavFile, static_cast<std::uint16_t>(s), 2);
   return std::make_shared<AudioClip>(std::move(wavFile), false);
+}
+
+void RegisterAudioClipResources() {
+  ResourceCache::RegisterExtension(
+      ".wav", [](const std::filesystem::path& file, const nlohmann::json*) -> std::shared_ptr<Resource> {
+        return std::make_shared<AudioClip>(ReadFile(file), false);
+      });
+  ResourceCache::RegisterExtension(
+      ".ogg", [](const std::filesystem::path& file, const nlohmann::json*) -> std::shared_ptr<Resource> {
+        return std::make_shared<AudioClip>(ReadFile(file), true);
+      });
 }
 
 }  // namespace engine

@@ -35,4 +35,8 @@ class AudioClip : public Resource {
   double length() const { return length_; }
 };
 
+// The resource cache reads .wav and .ogg files as clips once this has run (RegisterEngineTypes
+// runs it).
+void RegisterAudioClipResources();
+
 }  // namespace engine

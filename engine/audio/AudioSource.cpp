@@ -11,9 +11,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::AudioSource, "AudioSource", engine::Component) {
+  using engine::AudioSource;
   t.Field("clip", &AudioSource::clip, "the source's own clip, for Play and playOnEnable");
   t.Field("volume", &AudioSource::volume, "0..1, for its own clip and its one-shots");
   t.Field("loop", &AudioSource::loop, "the own clip starts again when it ends");
@@ -23,6 +22,8 @@ ENGINE_COMPONENT(engine::AudioSource, "AudioSource", engine::Component) {
   t.Op("PlayOneShot", &AudioSource::PlayOneShot);
   t.Op("SetVolume", &AudioSource::SetVolume);
 }
+
+namespace engine {
 
 namespace {
 AudioSystem& Audio() {

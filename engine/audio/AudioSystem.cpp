@@ -14,10 +14,6 @@
 namespace engine {
 namespace {
 
-const bool registered = RegisterSubsystem(400, [](Engine& e) -> std::unique_ptr<Subsystem> {
-  return std::make_unique<AudioSystem>(e);
-});
-
 constexpr int kFrequency = 44100;
 // Mixer buffers: ~23 ms of latency on a device; headless engines (tests make
 // hundreds) take small ones, since closing waits out about two of them.

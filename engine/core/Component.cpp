@@ -4,11 +4,12 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::Component, "Component", void) {
+  using engine::Component;
   t.Op("SetEnabled", &Component::SetEnabled);
 }
+
+namespace engine {
 
 const std::shared_ptr<Lifeline>& LifelineOf(const Component* component) {
   return component->lifeline_;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/math/Random.h"
 
 namespace engine {
@@ -34,6 +36,8 @@ std::vector<fs::path> SearchPath(const EngineOptions& o) {
 
 bool RegisterSubsystem(int order, SubsystemFactory factory) {
   auto& f = Factories();
+  for (const Registered& r : f)
+    if (r.factory == factory) return true;
   auto at = std::upper_bound(f.begin(), f.end(), order, [](int o, const Registered& r) { return o < r.order; });
   f.insert(at, {order, factory});
   return true;
@@ -45,6 +49,8 @@ Engine::Engine(EngineOptions options)
       prefs_(options_.dataDir.empty() ? fs::path() : options_.dataDir / "prefs.db"),
       scenes_(*this, SearchPath(options_), {options_.content / "prefabs"}) {
   if (current) throw std::logic_error("only one engine may exist at a time");
+  if (!TypeRegistry::Find(typeid(Component)))
+    throw std::logic_error("engine::RegisterEngineTypes() must run before the first engine starts");
   current = this;
   if (options_.seed) Random::Shared().Seed(*options_.seed);
   LoadProjectSettings();

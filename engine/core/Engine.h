@@ -58,12 +58,14 @@ class Subsystem {
 
 class Engine;
 
-// Every engine folder registers the subsystem it brings; each Engine creates
+// RegisterEngineTypes (engine/EngineTypes.cpp) registers the engine's
+// subsystems and a game folder's registration its own; each Engine creates
 // them all, in ascending `order` (which is also the order their hooks run in
 // within a frame step). Orders in use: 50 device, 60 platform, 100 input,
 // 150 services, 200 physics, 250 navigation, 300 animation, 400 audio,
 // 490 ad layer, 500 UI, 900 rendering.
 using SubsystemFactory = std::unique_ptr<Subsystem> (*)(Engine&);
+// A factory registered again keeps its first place.
 bool RegisterSubsystem(int order, SubsystemFactory factory);
 
 class Engine {

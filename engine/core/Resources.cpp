@@ -19,13 +19,6 @@ Loaders& loaders() {
   return l;
 }
 
-const bool prefabKind = ResourceCache::RegisterKind(
-    "prefab", [](const fs::path& file, const nlohmann::json* doc) -> std::shared_ptr<Resource> {
-      if (!doc->contains("object") || !(*doc)["object"].is_object())
-        throw std::runtime_error(file.string() + ": a prefab needs an \"object\"");
-      return std::make_shared<Prefab>((*doc)["object"], file);
-    });
-
 }  // namespace
 
 Resource::~Resource() = default;
@@ -115,6 +108,15 @@ std::shared_ptr<Resource> ResourceCache::Load(std::string_view path) {
   resource->SetPath(std::string(path));
   cache_.emplace(std::string(path), resource);
   return resource;
+}
+
+void RegisterPrefabResources() {
+  ResourceCache::RegisterKind(
+      "prefab", [](const fs::path& file, const nlohmann::json* doc) -> std::shared_ptr<Resource> {
+        if (!doc->contains("object") || !(*doc)["object"].is_object())
+          throw std::runtime_error(file.string() + ": a prefab needs an \"object\"");
+        return std::make_shared<Prefab>((*doc)["object"], file);
+      });
 }
 
 }  // namespace engine

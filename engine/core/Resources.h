@@ -80,4 +80,8 @@ class ResourceCache {
   static nlohmann::json ReadJson(const std::filesystem::path& file);
 };
 
+// The resource cache reads "prefab" files once this has run (RegisterEngineTypes
+// runs it).
+void RegisterPrefabResources();
+
 }  // namespace engine

@@ -11,7 +11,13 @@
 // A value with an invariant registers its
 // accessors instead of a member:
 //   t.Property("value", &Slider::value, &Slider::SetValue, "0..1 along the track");
-// An enum registers its member names with RegisterEnum.
+// An enum registers its member names with RegisterEnum, at the start of the
+// block of the component that uses it.
+//
+// Nothing registers itself: each library folder has one registration
+// function (RegisterEngineTypes, RegisterGameplayTypes, ...) that calls
+// RegisterComponent<T>() for each of its types, in order, and that the
+// game's main and the test mains call before the first engine starts.
 //
 // Field and argument types: bool, int, float, double, std::string, Vec2/3/4,
 // Color, Color32, Ref<SceneObject>, Ref<Transform>, Ref<component type>,
@@ -105,11 +111,17 @@ class TypeBuilder {
   }
 };
 
+// Registers component type `T`: defined by ENGINE_COMPONENT in T's source,
+// called by its folder's registration function. A second call does nothing.
+template <class T>
+void RegisterComponent();
+
 // Registers type `T` under `name`, derived from `Base`; `reflect` fills in
-// its fields and operations.
+// its fields and operations. Once only: a type already registered stays as it is.
 template <class T, class Base>
 void RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   static_assert(std::is_base_of_v<Component, T>);
+  if (TypeRegistry::Find(typeid(T))) return;
   TypeInfo& info = TypeRegistry::Add(name, typeid(T), typeid(Base));
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
@@ -121,11 +133,10 @@ void RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
 // `anyNumber`: for an enum whose users handle every value (a number that is
 // no member then means "none"); otherwise only members are taken.
 template <class E>
-bool RegisterEnum(std::string typeName, std::vector<std::pair<std::string, E>> members, bool anyNumber = false) {
+void RegisterEnum(std::string typeName, std::vector<std::pair<std::string, E>> members, bool anyNumber = false) {
   EnumTable table{std::move(typeName), {}, anyNumber};
   for (auto& [n, v] : members) table.members.emplace_back(n, static_cast<int>(v));
   TypeRegistry::AddEnum(typeid(E), std::move(table));
-  return true;
 }
 
 }  // namespace engine
@@ -133,10 +144,13 @@ bool RegisterEnum(std::string typeName, std::vector<std::pair<std::string, E>> m
 #define HUSHABY_CAT2(a, b) a##b
 #define HUSHABY_CAT(a, b) HUSHABY_CAT2(a, b)
 
-// Registers component type `Type` under `Name`, derived from `Base`; the block
-// that follows receives `t`, a TypeBuilder<Type>.
-#define ENGINE_COMPONENT(Type, Name, Base)                                                    \
-  static void HUSHABY_CAT(hushabyReflect, __LINE__)(::engine::TypeBuilder<Type> & t);        \
-  [[maybe_unused]] static const bool HUSHABY_CAT(hushabyRegistered, __LINE__) =              \
-      (::engine::RegisterType<Type, Base>(Name, &HUSHABY_CAT(hushabyReflect, __LINE__)), true); \
+// Defines RegisterComponent<Type>(): it registers `Type` under `Name`, derived
+// from `Base`, and the block that follows receives `t`, a TypeBuilder<Type>.
+// Used at file scope or in namespace engine.
+#define ENGINE_COMPONENT(Type, Name, Base)                                             \
+  static void HUSHABY_CAT(hushabyReflect, __LINE__)(::engine::TypeBuilder<Type> & t); \
+  template <>                                                                         \
+  void ::engine::RegisterComponent<Type>() {                                          \
+    ::engine::RegisterType<Type, Base>(Name, &HUSHABY_CAT(hushabyReflect, __LINE__)); \
+  }                                                                                   \
   static void HUSHABY_CAT(hushabyReflect, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)

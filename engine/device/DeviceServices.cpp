@@ -14,10 +14,6 @@
 namespace engine {
 namespace {
 
-const bool registered = RegisterSubsystem(50, [](Engine& e) -> std::unique_ptr<Subsystem> {
-  return std::make_unique<DeviceServices>(e);
-});
-
 std::string DefaultOpener(const EngineOptions& options) {
   if (options.headless) return {};
   const char* chosen = std::getenv("HUSHABY_OPENER");

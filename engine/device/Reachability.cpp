@@ -13,11 +13,6 @@
 namespace engine {
 namespace {
 
-const bool reachabilityNames = RegisterEnum<Reachability>(
-    "Reachability", {{"NotReachable", Reachability::NotReachable},
-                     {"ViaCarrier", Reachability::ViaCarrier},
-                     {"ViaLocalNetwork", Reachability::ViaLocalNetwork}});
-
 // Name prefixes of mobile data links (Android radio interfaces, Linux modems).
 constexpr std::array<std::string_view, 7> kCarrierPrefixes = {"rmnet", "ccmni", "wwan", "ppp",
                                                               "pdp",   "v4-rmnet", "seth_lte"};

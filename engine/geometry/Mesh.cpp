@@ -131,14 +131,6 @@ std::shared_ptr<Resource> LoadMesh(const std::filesystem::path& file, const nloh
   return m;
 }
 
-const bool meshKind = ResourceCache::RegisterKind("mesh", LoadMesh);
-const bool shapeNames = RegisterEnum<PrimitiveShape>(
-    "PrimitiveShape", {{"Box", PrimitiveShape::Box},
-                       {"Plane", PrimitiveShape::Plane},
-                       {"Sphere", PrimitiveShape::Sphere},
-                       {"Capsule", PrimitiveShape::Capsule},
-                       {"Cylinder", PrimitiveShape::Cylinder}});
-
 }  // namespace
 
 std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveShape shape) {
@@ -168,6 +160,16 @@ void Mesh::Bounds(Vec3& min, Vec3& max) const {
     min = glm::min(min, p);
     max = glm::max(max, p);
   }
+}
+
+void RegisterMeshResources() {
+  ResourceCache::RegisterKind("mesh", LoadMesh);
+  RegisterEnum<PrimitiveShape>(
+      "PrimitiveShape", {{"Box", PrimitiveShape::Box},
+                         {"Plane", PrimitiveShape::Plane},
+                         {"Sphere", PrimitiveShape::Sphere},
+                         {"Capsule", PrimitiveShape::Capsule},
+                         {"Cylinder", PrimitiveShape::Cylinder}});
 }
 
 }  // namespace engine

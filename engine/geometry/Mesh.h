@@ -38,4 +38,8 @@ class Mesh : public Resource {
   void Bounds(Vec3& min, Vec3& max) const;
 };
 
+// The resource cache reads "mesh" files, and scenes name the primitive shapes once this has run (RegisterEngineTypes
+// runs it).
+void RegisterMeshResources();
+
 }  // namespace engine

@@ -329,8 +329,6 @@ class Reader {
 
 std::shared_ptr<Resource> LoadGlb(const fs::path& file, const nlohmann::json*) { return Model::Load(file); }
 
-const bool glbExtension = ResourceCache::RegisterExtension(".glb", LoadGlb);
-
 }  // namespace
 
 std::shared_ptr<Model> Model::Load(const fs::path& file) {
@@ -385,6 +383,10 @@ void ModelPart::SetModel(std::shared_ptr<Model> model) {
 void ModelPart::SetPart(std::string part) {
   if (model_) model_->CheckPart(part);
   part_ = std::move(part);
+}
+
+void RegisterModelResources() {
+  ResourceCache::RegisterExtension(".glb", LoadGlb);
 }
 
 }  // namespace engine

@@ -83,4 +83,8 @@ class ModelPart {
   std::shared_ptr<const Mesh> Triangles() const { return model_ ? model_->MeshOf(part_) : nullptr; }
 };
 
+// The resource cache reads .glb files as models once this has run (RegisterEngineTypes
+// runs it).
+void RegisterModelResources();
+
 }  // namespace engine

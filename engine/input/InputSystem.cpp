@@ -12,9 +12,6 @@
 namespace engine {
 namespace {
 
-const bool registered = RegisterSubsystem(
-    100, [](Engine& e) -> std::unique_ptr<Subsystem> { return std::make_unique<InputSystem>(e); });
-
 // The built-in bindings; settings/input.json replaces any section it has.
 const char* const kDefaults = R"({
   "actions": {},

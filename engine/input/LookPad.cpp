@@ -5,11 +5,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Layout.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::LookPad, "LookPad", engine::Control) {
+  using engine::LookPad;
   t.Field("sensitivity", &LookPad::sensitivity, "degrees turned per canvas unit dragged, the same on every screen");
 }
+
+namespace engine {
 
 void LookPad::PointerDown(const PointerEvent& e) {
   if (!pointer_) pointer_ = e.pointer;

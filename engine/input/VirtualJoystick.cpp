@@ -8,14 +8,15 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectLayout.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::VirtualJoystick, "VirtualJoystick", engine::Control) {
+  using engine::VirtualJoystick;
   t.Field("radius", &VirtualJoystick::radius,
           "canvas units from the centre to full tilt; 0: half the rect's smaller side");
   t.Field("deadZone", &VirtualJoystick::deadZone, "share of the radius around the centre that reads as rest");
   t.Field("thumb", &VirtualJoystick::thumb, "the knob that follows the finger and springs back to the centre");
 }
+
+namespace engine {
 
 void VirtualJoystick::OnEnable() { Input().AddJoystick(*this); }
 

@@ -143,7 +143,4 @@ void NavMeshSystem::Build(Scene& scene) {
   mesh_ = std::move(built.mesh);
 }
 
-static const bool registered = RegisterSubsystem(
-    250, [](Engine& e) -> std::unique_ptr<Subsystem> { return std::make_unique<NavMeshSystem>(e); });
-
 }  // namespace engine

@@ -3,9 +3,9 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/physics/PhysicsWorld.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::Body, "Body", engine::Component) {}
+
+namespace engine {
 
 Body::~Body() {
   if (world_) world_->RemoveBody(*this);

@@ -2,12 +2,13 @@
 
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::BoxCollider, "BoxCollider", engine::Collider) {
+  using engine::BoxCollider;
   t.Field("center", &BoxCollider::center, "the box's middle in the object's frame");
   t.Field("size", &BoxCollider::size, "edge lengths in the object's frame, before its scale");
 }
+
+namespace engine {
 
 ColliderShape BoxCollider::Shape() const {
   ColliderShape s;

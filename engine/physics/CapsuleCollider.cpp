@@ -2,18 +2,17 @@
 
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-namespace {
-const bool directions = RegisterEnum<CapsuleDirection>(
-    "CapsuleDirection", {{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
-}  // namespace
-
 ENGINE_COMPONENT(engine::CapsuleCollider, "CapsuleCollider", engine::Collider) {
+  using engine::CapsuleCollider, engine::CapsuleDirection;
+  engine::RegisterEnum<CapsuleDirection>(
+      "CapsuleDirection", {{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
   t.Field("center", &CapsuleCollider::center, "the capsule's middle in the object's frame");
   t.Field("radius", &CapsuleCollider::radius, "metres before the object's scale");
   t.Field("height", &CapsuleCollider::height, "end to end, caps included, before the object's scale");
   t.Field("direction", &CapsuleCollider::direction, "the object's axis the capsule lies along");
 }
+
+namespace engine {
 
 ColliderShape CapsuleCollider::Shape() const {
   ColliderShape s;

@@ -5,11 +5,12 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::Collider, "Collider", engine::Component) {
+  using engine::Collider;
   t.Field("isTrigger", &Collider::isTrigger, "reports overlaps to trigger handlers instead of blocking");
 }
+
+namespace engine {
 
 Collider::~Collider() {
   if (world_) world_->Remove(*this, false);

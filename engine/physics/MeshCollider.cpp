@@ -2,15 +2,16 @@
 
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::MeshCollider, "MeshCollider", engine::Collider) {
+  using engine::MeshCollider;
   t.Field("mesh", &MeshCollider::mesh, "the triangles it collides with when no model is set");
   t.Property("model", &MeshCollider::model, &MeshCollider::SetModel,
              "a glTF model whose triangles it collides with; wins over mesh");
   t.Property("part", &MeshCollider::part, &MeshCollider::SetPart,
              "the model's node to take, with its children; empty: the whole model");
 }
+
+namespace engine {
 
 ColliderShape MeshCollider::Shape() const {
   ColliderShape s;

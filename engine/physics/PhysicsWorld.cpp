@@ -295,7 +295,4 @@ int PhysicsWorld::CapsulePenetrations(const CapsuleShape& capsule, const Vec3& c
 void PhysicsWorld::AddDebugLine(const DebugLine& line) { impl_->lines.push_back(line); }
 const std::vector<DebugLine>& PhysicsWorld::debugLines() const { return impl_->lines; }
 
-static const bool registered = RegisterSubsystem(
-    200, [](Engine& e) -> std::unique_ptr<Subsystem> { return std::make_unique<PhysicsWorld>(e); });
-
 }  // namespace engine

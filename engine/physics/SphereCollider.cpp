@@ -2,12 +2,13 @@
 
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::SphereCollider, "SphereCollider", engine::Collider) {
+  using engine::SphereCollider;
   t.Field("center", &SphereCollider::center, "the sphere's middle in the object's frame");
   t.Field("radius", &SphereCollider::radius, "metres before the object's largest scale");
 }
+
+namespace engine {
 
 ColliderShape SphereCollider::Shape() const {
   ColliderShape s;

@@ -14,9 +14,6 @@
 namespace engine {
 namespace {
 
-const bool registered = RegisterSubsystem(
-    60, [](Engine& e) -> std::unique_ptr<Subsystem> { return std::make_unique<PlatformSystem>(e); });
-
 float AxisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.f, -1.f, 1.f); }
 
 }  // namespace

@@ -12,9 +12,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/CapsuleCollider.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::FirstPersonController, "FirstPersonController", engine::Component) {
+  using engine::FirstPersonController;
   t.Field("walkSpeed", &FirstPersonController::walkSpeed, "metres per second at full tilt");
   t.Field("acceleration", &FirstPersonController::acceleration, "m/s² towards the wanted speed; 0 or less: at once");
   t.Field("lookSensitivity", &FirstPersonController::lookSensitivity, "times the look input's degrees");
@@ -29,6 +28,8 @@ ENGINE_COMPONENT(engine::FirstPersonController, "FirstPersonController", engine:
   t.Field("gravity", &FirstPersonController::gravity, "m/s² downwards while nothing holds the body up");
   t.Field("footstepVolume", &FirstPersonController::footstepVolume, "the footsteps' volume at walking speed, 0..1");
 }
+
+namespace engine {
 
 namespace {
 

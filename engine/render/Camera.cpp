@@ -7,9 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-
-ENGINE_COMPONENT(Camera, "Camera", Component) {
+ENGINE_COMPONENT(engine::Camera, "Camera", engine::Component) {
+  using engine::Camera;
   t.Field("fieldOfView", &Camera::fieldOfView, "vertical, degrees");
   t.Field("nearClipPlane", &Camera::nearClipPlane, "metres; nothing nearer is drawn");
   t.Field("farClipPlane", &Camera::farClipPlane, "metres; nothing farther is drawn");
@@ -17,6 +16,8 @@ ENGINE_COMPONENT(Camera, "Camera", Component) {
   t.Field("cullingMask", &Camera::cullingMask, "layers this camera draws");
   t.Field("depth", &Camera::depth, "cameras draw in rising depth, the later on top");
 }
+
+namespace engine {
 
 Mat4 Camera::ViewMatrix() const {
   const Vec3 eye = transform().position();

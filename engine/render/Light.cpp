@@ -2,16 +2,10 @@
 
 #include "engine/core/TypeBuilder.h"
 
-namespace {
-const bool lightTypes = engine::RegisterEnum<engine::LightType>(
-    "LightType",
-    {{"Directional", engine::LightType::Directional}, {"Point", engine::LightType::Point},
-     {"Spot", engine::LightType::Spot}});
-}  // namespace
-
-namespace engine {
-
-ENGINE_COMPONENT(Light, "Light", Component) {
+ENGINE_COMPONENT(engine::Light, "Light", engine::Component) {
+  using engine::Light, engine::LightType;
+  engine::RegisterEnum<LightType>(
+      "LightType", {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}});
   t.Field("lightType", &Light::lightType, "Directional, Point or Spot");
   t.Field("color", &Light::color, "the light's colour, before the intensity");
   t.Field("intensity", &Light::intensity, "times the colour");
@@ -19,5 +13,3 @@ ENGINE_COMPONENT(Light, "Light", Component) {
   t.Field("spotAngle", &Light::spotAngle, "full cone angle of a spot light, degrees");
   t.Field("shadows", &Light::shadows, "the light casts shadows");
 }
-
-}  // namespace engine

@@ -4,9 +4,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-
-ENGINE_COMPONENT(LineRenderer, "LineRenderer", Component) {
+ENGINE_COMPONENT(engine::LineRenderer, "LineRenderer", engine::Component) {
+  using engine::LineRenderer;
   t.Field("useWorldSpace", &LineRenderer::useWorldSpace, "the points are in world space; off: in the object's frame");
   t.Field("positions", &LineRenderer::positions, "the points the line passes through, in order");
   t.Field("width", &LineRenderer::width, "metres across");
@@ -14,6 +13,8 @@ ENGINE_COMPONENT(LineRenderer, "LineRenderer", Component) {
   t.Field("materials", &LineRenderer::materials, "the first one is drawn with; none: the default material");
   t.Op("SetPositionCount", &LineRenderer::SetPositionCount);
 }
+
+namespace engine {
 
 namespace {
 bool InRange(const LineRenderer& line, int index) {

@@ -48,13 +48,15 @@ std::shared_ptr<Resource> LoadMaterial(const fs::path& file, const nlohmann::jso
   return material;
 }
 
-const bool materialKind = ResourceCache::RegisterKind("material", LoadMaterial);
-
 }  // namespace
 
 std::shared_ptr<const Material> Material::Default() {
   static const auto material = std::make_shared<const Material>();
   return material;
+}
+
+void RegisterMaterialResources() {
+  ResourceCache::RegisterKind("material", LoadMaterial);
 }
 
 }  // namespace engine

@@ -31,4 +31,8 @@ class Material : public Resource {
   static std::shared_ptr<const Material> Default();
 };
 
+// The resource cache reads "material" files once this has run (RegisterEngineTypes
+// runs it).
+void RegisterMaterialResources();
+
 }  // namespace engine

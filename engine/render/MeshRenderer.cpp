@@ -2,8 +2,8 @@
 
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-ENGINE_COMPONENT(MeshRenderer, "MeshRenderer", Component) {
+ENGINE_COMPONENT(engine::MeshRenderer, "MeshRenderer", engine::Component) {
+  using engine::MeshRenderer;
   t.Field("shape", &MeshRenderer::shape, "the built-in shape drawn when neither mesh nor model is set");
   t.Field("mesh", &MeshRenderer::mesh, "a mesh resource drawn instead of the shape");
   t.Property("model", &MeshRenderer::model, &MeshRenderer::SetModel,
@@ -15,6 +15,8 @@ ENGINE_COMPONENT(MeshRenderer, "MeshRenderer", Component) {
   t.Field("emission", &MeshRenderer::emission, "added to the material's glow");
   t.Field("castShadows", &MeshRenderer::castShadows, "shows in the shadow map of a shadowed light");
 }
+
+namespace engine {
 
 void MeshRenderer::ForEachPiece(const std::function<void(const Piece&)>& f) const {
   const Model* model = model_.model().get();

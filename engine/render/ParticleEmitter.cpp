@@ -10,9 +10,8 @@
 #include "engine/math/Random.h"
 #include "engine/render/RenderSystem.h"
 
-namespace engine {
-
-ENGINE_COMPONENT(ParticleEmitter, "ParticleEmitter", Component) {
+ENGINE_COMPONENT(engine::ParticleEmitter, "ParticleEmitter", engine::Component) {
+  using engine::ParticleEmitter;
   t.Field("rate", &ParticleEmitter::rate, "particles born per second");
   t.Field("lifetime", &ParticleEmitter::lifetime, "seconds each particle lives");
   t.Field("size", &ParticleEmitter::size, "metres across at birth");
@@ -29,6 +28,8 @@ ENGINE_COMPONENT(ParticleEmitter, "ParticleEmitter", Component) {
   t.Op("Stop", &ParticleEmitter::Stop);
   t.Op("Clear", &ParticleEmitter::Clear);
 }
+
+namespace engine {
 
 namespace {
 // Sums of many frame times land a hair under a whole particle.

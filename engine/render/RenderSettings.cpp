@@ -11,10 +11,6 @@
 namespace engine {
 namespace {
 
-const bool fogModes = RegisterEnum<FogMode>("FogMode", {{"Linear", FogMode::Linear},
-                                                        {"Exponential", FogMode::Exponential},
-                                                        {"ExponentialSquared", FogMode::ExponentialSquared}});
-
 struct NoReferences : Resolver {
   SceneObject& Object(std::string_view path) override {
     throw LoadError(fmt::format("render settings cannot refer to '@{}'", path));

@@ -44,10 +44,6 @@ void ForEachShown(Engine& engine, F&& f) {
       if (c->enabled()) f(*c);
 }
 
-const bool registered = RegisterSubsystem(900, [](Engine& e) -> std::unique_ptr<Subsystem> {
-  return std::make_unique<RenderSystem>(e);
-});
-
 }  // namespace
 
 bool RegisterRenderer(RendererFactory factory) {

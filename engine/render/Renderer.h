@@ -1,7 +1,7 @@
 #pragma once
 // The drawing back end under the RenderSystem. Headless engines use the
-// NullRenderer; a windowed renderer (OpenGL ES 3) registers itself with
-// RegisterRenderer from its own source file and is used when
+// NullRenderer; the windowed renderer (OpenGL ES 3), registered with
+// RegisterRenderer by RegisterEngineTypes, is used when
 // EngineOptions::headless is false.
 #include <memory>
 

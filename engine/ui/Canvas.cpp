@@ -7,19 +7,18 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/ui/UiSystem.h"
 
-namespace engine {
-
-static const bool canvasScalingEnum =
-    RegisterEnum<CanvasScaling>("CanvasScaling", {{"ConstantPixelSize", CanvasScaling::ConstantPixelSize},
-                                                  {"ScaleWithScreenSize", CanvasScaling::ScaleWithScreenSize}});
-
 ENGINE_COMPONENT(engine::Canvas, "Canvas", engine::Component) {
+  using engine::Canvas, engine::CanvasScaling;
+  engine::RegisterEnum<CanvasScaling>("CanvasScaling", {{"ConstantPixelSize", CanvasScaling::ConstantPixelSize},
+                                                        {"ScaleWithScreenSize", CanvasScaling::ScaleWithScreenSize}});
   t.Field("sortOrder", &Canvas::sortOrder, "canvases draw in rising order, the later on top");
   t.Field("scaling", &Canvas::scaling, "how canvas units map to screen pixels");
   t.Field("referenceSize", &Canvas::referenceSize, "the screen the layout is made for, in canvas units");
   t.Field("match", &Canvas::match, "0 fits the reference width, 1 its height; between, a blend");
   t.Field("scaleFactor", &Canvas::scaleFactor, "pixels per canvas unit at ConstantPixelSize");
 }
+
+namespace engine {
 
 float Canvas::scale() const {
   if (scaling == CanvasScaling::ConstantPixelSize) return scaleFactor > 0.f ? scaleFactor : 1.f;

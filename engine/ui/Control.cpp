@@ -4,12 +4,13 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/ui/UiGroup.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::Control, "Control", engine::Component) {
+  using engine::Control;
   t.Field("interactable", &Control::interactable, "takes presses; off: presses are ignored");
   t.Op("SetInteractable", &Control::SetInteractable);
 }
+
+namespace engine {
 
 bool Control::IsInteractable() const { return interactable && isActiveAndEnabled() && UiGroup::InputAt(object()); }
 

@@ -9,18 +9,6 @@
 namespace engine {
 namespace {
 
-const bool ttfExtension = ResourceCache::RegisterExtension(
-    ".ttf", [](const std::filesystem::path& file, const nlohmann::json*) -> std::shared_ptr<Resource> {
-      std::ifstream in(file, std::ios::binary);
-      if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-      std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      try {
-        return std::make_shared<Font>(std::move(bytes));
-      } catch (const std::runtime_error& e) {
-        throw std::runtime_error(file.string() + ": " + e.what());
-      }
-    });
-
 std::uint32_t Read(const std::vector<std::uint8_t>& b, size_t at, int bytes) {
   std::uint32_t v = 0;
   for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + static_cast<size_t>(i)];
@@ -52,6 +40,20 @@ Font::Font(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {
   if (!TablesInside(bytes_) ||
       !stbtt_InitFont(&info, bytes_.data(), stbtt_GetFontOffsetForIndex(bytes_.data(), 0)))
     throw std::runtime_error("not a TrueType font");
+}
+
+void RegisterFontResources() {
+  ResourceCache::RegisterExtension(
+      ".ttf", [](const std::filesystem::path& file, const nlohmann::json*) -> std::shared_ptr<Resource> {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        try {
+          return std::make_shared<Font>(std::move(bytes));
+        } catch (const std::runtime_error& e) {
+          throw std::runtime_error(file.string() + ": " + e.what());
+        }
+      });
 }
 
 }  // namespace engine

@@ -19,4 +19,8 @@ class Font : public Resource {
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 };
 
+// The resource cache reads .ttf files as fonts once this has run (RegisterEngineTypes
+// runs it).
+void RegisterFontResources();
+
 }  // namespace engine

@@ -7,22 +7,21 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/ui/Picture.h"
 
-namespace engine {
-
-static const bool fillEnum =
-    RegisterEnum<FillDirection>("FillDirection", {{"None", FillDirection::None},
-                                                  {"LeftToRight", FillDirection::LeftToRight},
-                                                  {"RightToLeft", FillDirection::RightToLeft},
-                                                  {"TopToBottom", FillDirection::TopToBottom},
-                                                  {"BottomToTop", FillDirection::BottomToTop},
-                                                  {"Radial", FillDirection::Radial}});
-
 ENGINE_COMPONENT(engine::Image, "Image", engine::Widget) {
+  using engine::Image, engine::FillDirection;
+  engine::RegisterEnum<FillDirection>("FillDirection", {{"None", FillDirection::None},
+                                                        {"LeftToRight", FillDirection::LeftToRight},
+                                                        {"RightToLeft", FillDirection::RightToLeft},
+                                                        {"TopToBottom", FillDirection::TopToBottom},
+                                                        {"BottomToTop", FillDirection::BottomToTop},
+                                                        {"Radial", FillDirection::Radial}});
   t.Field("picture", &Image::picture, "what it shows; none: a plain rectangle of its colour");
   t.Field("fillDirection", &Image::fillDirection, "how a partial fill is cut: not, along an edge or round the centre");
   t.Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount, "0..1 of the picture shown");
   t.Op("SetFillAmount", &Image::SetFillAmount);
 }
+
+namespace engine {
 
 void Image::SetFillAmount(float amount) {
   if (std::isnan(amount)) {

@@ -20,14 +20,16 @@ const ResourceCache::Loader loadPicture = [](const std::filesystem::path& file,
   return std::make_shared<Picture>(w, h, std::move(pixels));
 };
 
-const bool pngExtension = ResourceCache::RegisterExtension(".png", loadPicture);
-const bool jpgExtension = ResourceCache::RegisterExtension(".jpg", loadPicture);
-
 }  // namespace
 
 Picture::Picture(int width, int height, std::vector<std::uint8_t> pixels)
     : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(std::move(pixels)) {
   pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+}
+
+void RegisterPictureResources() {
+  ResourceCache::RegisterExtension(".png", loadPicture);
+  ResourceCache::RegisterExtension(".jpg", loadPicture);
 }
 
 }  // namespace engine

@@ -25,4 +25,8 @@ class Picture : public Resource {
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 };
 
+// The resource cache reads .png and .jpg files as pictures once this has run (RegisterEngineTypes
+// runs it).
+void RegisterPictureResources();
+
 }  // namespace engine

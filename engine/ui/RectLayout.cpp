@@ -2,9 +2,8 @@
 
 #include "engine/core/TypeBuilder.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::RectLayout, "RectLayout", engine::Component) {
+  using engine::RectLayout;
   t.Field("anchorMin", &RectLayout::anchorMin, "lower-left anchor as a fraction of the parent's rect");
   t.Field("anchorMax", &RectLayout::anchorMax, "upper-right anchor; apart from anchorMin, the rect stretches");
   t.Field("pivot", &RectLayout::pivot, "the point offset and scaling refer to, as a fraction of the rect");
@@ -12,6 +11,8 @@ ENGINE_COMPONENT(engine::RectLayout, "RectLayout", engine::Component) {
   t.Field("offset", &RectLayout::offset, "canvas units the pivot sits from its anchors");
   t.Field("safeArea", &RectLayout::safeArea, "cut where it reaches into a notch or rounded corner of the screen");
 }
+
+namespace engine {
 
 Rect RectLayout::Place(const Rect& parent) const {
   const Vec2 parentSize{parent.width, parent.height};

@@ -10,15 +10,12 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectLayout.h"
 
-namespace engine {
-
-static const bool directionEnum =
-    RegisterEnum<SliderDirection>("SliderDirection", {{"LeftToRight", SliderDirection::LeftToRight},
-                                                      {"RightToLeft", SliderDirection::RightToLeft},
-                                                      {"TopToBottom", SliderDirection::TopToBottom},
-                                                      {"BottomToTop", SliderDirection::BottomToTop}});
-
 ENGINE_COMPONENT(engine::Slider, "Slider", engine::Control) {
+  using engine::Slider, engine::SliderDirection;
+  engine::RegisterEnum<SliderDirection>("SliderDirection", {{"LeftToRight", SliderDirection::LeftToRight},
+                                                            {"RightToLeft", SliderDirection::RightToLeft},
+                                                            {"TopToBottom", SliderDirection::TopToBottom},
+                                                            {"BottomToTop", SliderDirection::BottomToTop}});
   t.Field("direction", &Slider::direction, "which way the value grows along the track");
   t.Field("fill", &Slider::fill, "stretched from the minimum end to the value");
   t.Field("handle", &Slider::handle, "anchored at the value");
@@ -29,6 +26,8 @@ ENGINE_COMPONENT(engine::Slider, "Slider", engine::Control) {
   t.Property("value", &Slider::value, &Slider::SetValue, "kept between minValue and maxValue");
   t.Op("SetValue", &Slider::SetValue);
 }
+
+namespace engine {
 
 float Slider::Fit(float v) const {
   if (!(max_ >= min_)) return min_;

@@ -4,15 +4,16 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/math/Math.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::UiGroup, "UiGroup", engine::Component) {
+  using engine::UiGroup;
   t.Field("opacity", &UiGroup::opacity, "0..1, times the alpha of everything below");
   t.Field("acceptsInput", &UiGroup::acceptsInput,
           "off: the controls below ignore presses, though they still catch pointers");
   t.Field("blocksPointer", &UiGroup::blocksPointer,
           "off: nothing below catches a pointer; it reaches whatever lies behind");
 }
+
+namespace engine {
 
 float UiGroup::OpacityAt(const SceneObject& object) {
   float alpha = 1.f;

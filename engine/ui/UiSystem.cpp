@@ -16,9 +16,6 @@
 namespace engine {
 namespace {
 
-const bool registered =
-    RegisterSubsystem(500, [](Engine& e) -> std::unique_ptr<Subsystem> { return std::make_unique<UiSystem>(e); });
-
 // Sibling indices from the scene root down, for hierarchy order.
 std::vector<int> HierarchyPath(const SceneObject& object) {
   std::vector<int> path;

@@ -4,12 +4,13 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/ui/UiGroup.h"
 
-namespace engine {
-
 ENGINE_COMPONENT(engine::Widget, "Widget", engine::Component) {
+  using engine::Widget;
   t.Field("color", &Widget::color, "tint, times the picture or glyphs; alpha times the groups' opacity");
   t.Field("raycastTarget", &Widget::raycastTarget, "catches pointers, and so keeps them from what lies behind");
 }
+
+namespace engine {
 
 Rect Widget::screenRect() const {
   auto p = PlacementOf(object());

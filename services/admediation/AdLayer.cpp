@@ -10,9 +10,6 @@
 namespace services {
 namespace {
 
-const bool registered = engine::RegisterSubsystem(
-    490, [](engine::Engine& e) -> std::unique_ptr<engine::Subsystem> { return std::make_unique<AdLayer>(e); });
-
 bool CoversGame(const AdOverlay& overlay) {
   if (overlay.fullScreen()) return true;
   const auto& views = overlay.views();

@@ -17,10 +17,9 @@
 #include "engine/ui/UiGroup.h"
 #include "services/Services.h"
 
-namespace services {
-
 ENGINE_COMPONENT(services::AdLayerView, "AdLayerView", engine::Component) {}
 
+namespace services {
 namespace {
 using engine::Color;
 using engine::SceneObject;

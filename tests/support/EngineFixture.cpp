@@ -40,3 +40,5 @@ ENGINE_COMPONENT(testsupport::Probe, "Probe", engine::Component) {
   t.Op("Ping", &testsupport::Probe::Ping);
   t.Op("Add", &testsupport::Probe::Add);
 }
+
+void testsupport::RegisterTestTypes() { engine::RegisterComponent<Probe>(); }

@@ -34,4 +34,8 @@ std::unique_ptr<engine::Engine> MakeEngine(const std::string& fixtures,
 // Hook calls in order, as "Name.Hook" strings.
 std::vector<std::string>& Journal();
 
+// Registers the Probe (Probe.h) that fixture scenes of every folder use;
+// the test main calls it.
+void RegisterTestTypes();
+
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/EngineTypes.h"
 #include "engine/render/RenderSystem.h"
 #include "tools/contactsheet/ContactSheet.h"
 
@@ -41,6 +42,7 @@ bool Parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, o)) return 2;
+  engine::RegisterEngineTypes();
   engine::EngineOptions options;
   options.headless = false;
   engine::Engine e(options);

@@ -24,13 +24,6 @@ namespace {
 
 using namespace engine::gl;
 
-const bool registered = RegisterRenderer([](Engine& e) -> std::unique_ptr<Renderer> {
-  auto* platform = e.Get<PlatformSystem>();
-  if (!platform) throw std::runtime_error("the engine has no platform layer");
-  if (!platform->window()) throw std::runtime_error(platform->windowError());
-  return std::make_unique<GlRenderer>(e, platform->window());
-});
-
 // How dark the post pass makes the corners, and how strong its grain is.
 constexpr float kVignette = 0.55f;
 constexpr float kGrain = 0.07f;

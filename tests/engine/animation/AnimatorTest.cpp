@@ -8,39 +8,15 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/TypeBuilder.h"
+#include "tests/engine/animation/AnimationTestTypes.h"
 
 namespace {
 
+using animation_test::EventCounter;
+using animation_test::TestLamp;
 using engine::Animator;
 using engine::AnimatorController;
 using engine::Vec3;
-
-// What a light or a material is to an animator: a component with float,
-// colour and bool fields.
-class TestLamp : public engine::Component {
- public:
-  float intensity = 0.f;
-  engine::Color tint;
-  bool lit = false;
-  std::string label;
-};
-
-class EventCounter : public engine::Component {
- public:
-  std::vector<double> times;  // scaled time of each hit
-
-  void Hit() { times.push_back(engine::Time::time()); }
-};
-
-ENGINE_COMPONENT(TestLamp, "TestLamp", engine::Component) {
-  t.Field("intensity", &TestLamp::intensity);
-  t.Field("tint", &TestLamp::tint);
-  t.Field("lit", &TestLamp::lit);
-  t.Field("label", &TestLamp::label);
-}
-
-ENGINE_COMPONENT(EventCounter, "EventCounter", engine::Component) { t.Op("Hit", &EventCounter::Hit); }
 
 size_t LinesWith(const engine::LogCapture& log, std::string_view text) {
   size_t n = 0;
@@ -56,6 +32,7 @@ class AnimatorTest : public testing::Test {
   engine::Engine e{Options()};
 
   static engine::EngineOptions Options() {
+    animation_test::RegisterAnimationTestTypes();
     engine::EngineOptions o;
     o.content = HUSHABY_TEST_DIR "/animation/fixtures";
     o.frameSeconds = kFrame;

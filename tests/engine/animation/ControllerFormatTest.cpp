@@ -3,6 +3,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/engine/animation/AnimationTestTypes.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ using engine::AnimatorController;
 
 // Broken controller files are rejected with a reason that points at the mistake.
 TEST(ControllerFormat, BrokenFilesNameTheirMistake) {
+  animation_test::RegisterAnimationTestTypes();
   engine::Engine e;
   struct Case {
     const char* json;

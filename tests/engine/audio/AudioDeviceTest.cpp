@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "tests/engine/audio/AudioTestTypes.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ TEST(AudioDevice, WithoutADeviceTheGamePlaysSilently) {
   EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
   EXPECT_NE(log.lines()[0].text.find("No sound device"), std::string::npos);
 
+  audio_test::RegisterAudioTestTypes();
   ASSERT_EQ(e.scenes().LoadNow("Sources"), "");
   AudioSource& heart = *e.scenes().active().Find("Heartbeat")->GetComponent<AudioSource>();
   heart.SetEnabled(true);

@@ -7,21 +7,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneEvent.h"
-#include "engine/core/TypeBuilder.h"
+#include "tests/engine/audio/AudioTestTypes.h"
 
 namespace {
 
+using audio_test::EventCaller;
 using engine::AudioSource;
 using engine::AudioSystem;
 using Event = engine::AudioSystem::Event;
-
-// Stands in for a game component whose scene event drives sources.
-class EventCaller : public engine::Component {
- public:
-  engine::SceneEvent calls;
-};
-
-ENGINE_COMPONENT(EventCaller, "EventCaller", engine::Component) { t.Field("calls", &EventCaller::calls); }
 
 class AudioSourceTest : public testing::Test {
  protected:
@@ -33,6 +26,7 @@ class AudioSourceTest : public testing::Test {
     return o;
   }
   void SetUp() override {
+    audio_test::RegisterAudioTestTypes();
     ASSERT_TRUE(Audio().deviceOpen()) << "headless engines use the dummy driver";
     Reload();
   }

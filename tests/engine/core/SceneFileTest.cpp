@@ -34,21 +34,20 @@ class Wired : public engine::Component {
   std::shared_ptr<engine::Prefab> templ;
 };
 
-const bool modeNames = engine::RegisterEnum<Mode>("Mode", {{"Quiet", Mode::Quiet}, {"Loud", Mode::Loud}});
-
 }  // namespace
 
 ENGINE_COMPONENT(Wired, "Wired", engine::Component) {
-  t.Field("target", &Wired::target);
-  t.Field("anchor", &Wired::anchor);
-  t.Field("spots", &Wired::spots);
-  t.Field("probe", &Wired::probe);
-  t.Field("mask", &Wired::mask);
-  t.Field("tint", &Wired::tint);
-  t.Field("tint32", &Wired::tint32);
-  t.Field("mode", &Wired::mode);
-  t.Field("onUse", &Wired::onUse);
-  t.Field("template", &Wired::templ);
+  engine::RegisterEnum<Mode>("Mode", {{"Quiet", Mode::Quiet}, {"Loud", Mode::Loud}});
+  t.Field("target", &Wired::target, "an object reference");
+  t.Field("anchor", &Wired::anchor, "a transform reference");
+  t.Field("spots", &Wired::spots, "a list of transform references");
+  t.Field("probe", &Wired::probe, "a component reference");
+  t.Field("mask", &Wired::mask, "a layer mask");
+  t.Field("tint", &Wired::tint, "a colour");
+  t.Field("tint32", &Wired::tint32, "an 8-bit colour");
+  t.Field("mode", &Wired::mode, "an enum");
+  t.Field("onUse", &Wired::onUse, "a scene event");
+  t.Field("template", &Wired::templ, "a prefab resource");
 }
 
 namespace {
@@ -56,6 +55,7 @@ namespace {
 struct SceneFiles : testing::Test {
   std::unique_ptr<Engine> e = testsupport::MakeEngine("core/fixtures");
   void SetUp() override {
+    engine::RegisterComponent<Wired>();
     e->resources().AddRoot(testsupport::TestDir() / "core/fixtures/resources");
     Journal().clear();
   }

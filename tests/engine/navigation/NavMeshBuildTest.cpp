@@ -50,6 +50,7 @@ ENGINE_COMPONENT(NavAwakeProbe, "NavAwakeProbe", engine::Component) {}
 namespace {
 
 TEST_F(NavigationTest, TheMeshIsReadyBeforeAnyComponentWakes) {
+  engine::RegisterComponent<NavAwakeProbe>();
   Load("NavAwake");
   EXPECT_EQ(Object("Guide").GetComponent<NavAwakeProbe>()->corners, 2);
 }

@@ -43,7 +43,7 @@ class SwitchOffAtCreation : public engine::Component {
 
 ENGINE_COMPONENT(RayAtCreationProbe, "RayAtCreationProbe", engine::Component) {}
 ENGINE_COMPONENT(SwitchOffAtCreation, "SwitchOffAtCreation", engine::Component) {
-  t.Field("target", &SwitchOffAtCreation::target);
+  t.Field("target", &SwitchOffAtCreation::target, "the object it switches off as it wakes");
 }
 
 namespace {
@@ -51,6 +51,7 @@ namespace {
 using physics_test::PhysicsTest;
 
 TEST_F(PhysicsTest, CreationHooksSeeTheCollidersDeclaredLater) {
+  engine::RegisterComponent<RayAtCreationProbe>();
   Load("PhysicsAtCreation");
   auto& probe = *Object("Probe").GetComponent<RayAtCreationProbe>();
   ASSERT_TRUE(probe.awakeHit.has_value());
@@ -63,6 +64,7 @@ TEST_F(PhysicsTest, CreationHooksSeeTheCollidersDeclaredLater) {
 // Colliders under inactive objects come in when they are switched on, and
 // go out again with them, as before.
 TEST_F(PhysicsTest, CollidersOfInactiveObjectsWaitUntilSwitchedOn) {
+  engine::RegisterComponent<RayAtCreationProbe>();
   Load("PhysicsAtCreation");
   auto down = [] { return engine::Physics::Raycast({0, 5, 0}, {0, -1, 0}, 100.f)->point.y; };
   Object("Hidden").SetActive(true);
@@ -75,6 +77,7 @@ TEST_F(PhysicsTest, CollidersOfInactiveObjectsWaitUntilSwitchedOn) {
 
 // A collider whose object an earlier creation hook switches off never joins.
 TEST_F(PhysicsTest, AColliderSwitchedOffDuringCreationStaysOut) {
+  engine::RegisterComponent<SwitchOffAtCreation>();
   Load("PhysicsSwitchedOffAtCreation");
   EXPECT_FALSE(engine::Physics::Raycast({0, 5, 0}, {0, -1, 0}, 100.f).has_value());
   EXPECT_EQ(world().colliderCount(), 0);

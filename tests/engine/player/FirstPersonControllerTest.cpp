@@ -58,6 +58,7 @@ class Player : public testing::Test {
   engine::SceneObject* camera = nullptr;
 
   void SetUp() override {
+    engine::RegisterComponent<RoomWatch>();
     e->resources().AddRoot(testsupport::TestDir() / "player/fixtures/resources");
     Load("PlayerHouse");
   }

@@ -7,11 +7,18 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Slider.h"
 
+ENGINE_COMPONENT(uitest::Probe, "UiTestProbe", engine::Component) {
+  t.Op("Note", &uitest::Probe::Note);
+  t.Op("NoteValue", &uitest::Probe::NoteValue);
+}
+
 namespace uitest {
 
-ENGINE_COMPONENT(uitest::Probe, "UiTestProbe", engine::Component) {
-  t.Op("Note", &Probe::Note);
-  t.Op("NoteValue", &Probe::NoteValue);
+engine::EngineOptions FixtureOptions() {
+  engine::RegisterComponent<Probe>();
+  engine::EngineOptions o;
+  o.sceneSearchPath = {HUSHABY_TEST_DIR "/ui/fixtures", HUSHABY_TEST_DIR "/input/fixtures"};
+  return o;
 }
 
 std::vector<std::string>& Probe::notes() {

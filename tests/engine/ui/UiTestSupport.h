@@ -29,11 +29,8 @@ class Probe : public engine::Component {
 // Clears the notes; takes the notes made since.
 std::vector<std::string> TakeNotes();
 
-inline engine::EngineOptions FixtureOptions() {
-  engine::EngineOptions o;
-  o.sceneSearchPath = {HUSHABY_TEST_DIR "/ui/fixtures", HUSHABY_TEST_DIR "/input/fixtures"};
-  return o;
-}
+// The fixture scenes' options; registers the probe they use.
+engine::EngineOptions FixtureOptions();
 
 // An object of the active scene by path; fails the test when absent.
 engine::SceneObject& Find(engine::Engine& e, std::string_view path);
