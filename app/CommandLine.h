@@ -18,6 +18,10 @@ struct CommandLine {
   std::optional<unsigned> seed;
   bool offline = false;              // play as if there were no network
   std::filesystem::path screenshot;  // render `frames` frames, write the last as PNG
+  bool autoplay = false;             // the game plays itself to the end of level 4
+  int fromLevel = 1;                 // with autoplay: the level picked in the menu, 1..4
+  bool trace = false;                // with autoplay: a line for every errand too
+  std::filesystem::path frameTimes;  // with autoplay: each frame's simulation milliseconds, one a line
   bool help = false;
 };
 

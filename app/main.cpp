@@ -2,15 +2,21 @@
 // the target frame rate or the display's vertical sync. `--headless` runs
 // without window or sound device on the manual clock, which is how tests,
 // benchmarks and bug reports drive it; so does the QA console.
+// `--autoplay` plays the game itself, from the splash to the end of level 4,
+// through the same input path (app/autoplay/).
 // `--screenshot` renders a number of frames of the manual clock in a window
 // (the offscreen video driver will do) and writes the last one as PNG.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "app/CommandLine.h"
+#include "app/GameCommands.h"
 #include "app/QaConsole.h"
+#include "app/autoplay/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
@@ -47,16 +53,49 @@ int RunScreenshot(engine::Engine& engine, engine::GlRenderer& gl, const app::Com
   return 0;
 }
 
+autoplay::Autoplay::Options AutoplayOptions(const app::CommandLine& cl) {
+  autoplay::Autoplay::Options options;
+  options.seed = cl.seed.value_or(1);
+  options.out = &std::cout;
+  options.firstLevel = cl.fromLevel - 1;
+  options.trace = cl.trace;
+  return options;
+}
+
+// One frame's simulation seconds a line, in milliseconds.
+bool WriteFrameTimes(const std::filesystem::path& file, const std::vector<double>& seconds) {
+  std::ofstream out(file);
+  for (double s : seconds) out << s * 1000.0 << "\n";
+  return static_cast<bool>(out);
+}
+
+int RunAutoplayHeadless(engine::Engine& engine, const app::CommandLine& cl) {
+  std::vector<double> frameSeconds;
+  const int status = autoplay::PlayHeadless(engine, AutoplayOptions(cl), cl.frameTimes.empty() ? nullptr : &frameSeconds);
+  if (!cl.frameTimes.empty() && !WriteFrameTimes(cl.frameTimes, frameSeconds)) {
+    std::fprintf(stderr, "hushaby: the frame times %s could not be written\n", cl.frameTimes.string().c_str());
+    return 1;
+  }
+  return status;
+}
+
 int RunWindowed(engine::Engine& engine, const engine::Window& window, const app::CommandLine& cl) {
   auto& render = *engine.Get<engine::RenderSystem>();
   engine::FramePacer pacer;
+  std::unique_ptr<autoplay::Autoplay> play;
+  if (cl.autoplay) play = std::make_unique<autoplay::Autoplay>(engine, AutoplayOptions(cl));
+  std::vector<double> frameSeconds;
   for (long i = 0; !cl.frames || i < *cl.frames; ++i) {
     const double period =
         engine::FramePacer::FramePeriod(render.vSyncCount(), engine.time().targetFrameRate, window.refreshRate());
+    if (play) play->Tick();
     engine.Frame(pacer.Pace(period, render.vSyncCount() > 0));
-    if (QuitRequested(engine)) break;
+    if (QuitRequested(engine) || (play && play->outcome() != autoplay::Autoplay::Outcome::Playing)) break;
   }
-  return 0;
+  if (!play) return 0;
+  if (play->outcome() == autoplay::Autoplay::Outcome::Completed) return 0;
+  std::fprintf(stderr, "autoplay: %s\n", play->failure().empty() ? "stopped before the end" : play->failure().c_str());
+  return 1;
 }
 
 int Run(const app::CommandLine& cl) {
@@ -98,8 +137,11 @@ int Run(const app::CommandLine& cl) {
     std::fprintf(stderr, "hushaby: %s\n", error.c_str());
     return 2;
   }
-  if (cl.console) return app::QaConsole(engine).Run(std::cin, std::cout);
-  if (options.headless) return RunHeadless(engine, cl);
+  if (cl.console) {
+    app::RegisterGameCommands();
+    return app::QaConsole(engine).Run(std::cin, std::cout);
+  }
+  if (options.headless) return cl.autoplay ? RunAutoplayHeadless(engine, cl) : RunHeadless(engine, cl);
   if (!cl.screenshot.empty()) return RunScreenshot(engine, *gl, cl);
   return RunWindowed(engine, *window, cl);
 }
