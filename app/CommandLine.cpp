@@ -62,10 +62,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.fromLevel = static_cast<int>(n);
     } else if (a == "--trace") {
       c.trace = true;
-    } else if (a == "--frame-times") {
-      c.frameTimes = value();
     } else if (a == "--screenshot") {
       c.screenshot = value();
+    } else if (a == "--quality") {
+      double n = Number(a, value());
+      if (!(n >= 0 && n <= 31) || n != std::floor(n)) throw std::invalid_argument("--quality needs a level index");
+      c.quality = static_cast<int>(n);
+    } else if (a == "--camera-path") {
+      c.cameraPath = value();
+    } else if (a == "--frame-times") {
+      c.frameTimes = value();
+    } else if (a == "--command") {
+      c.commands.push_back(value());
     } else if (a == "--help" || a == "-h") {
       c.help = true;
     } else {
@@ -74,8 +82,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (c.autoplay && (c.console || !c.screenshot.empty()))
     throw std::invalid_argument("--autoplay plays the game itself; it goes with neither --console nor --screenshot");
-  if ((!c.frameTimes.empty() || c.fromLevel != 1 || c.trace) && !c.autoplay)
-    throw std::invalid_argument("--frame-times, --from-level and --trace go with --autoplay");
+  if ((c.fromLevel != 1 || c.trace) && !c.autoplay)
+    throw std::invalid_argument("--from-level and --trace go with --autoplay");
   if (!c.screenshot.empty() && (c.headless || c.console))
     throw std::invalid_argument("--screenshot draws in a window; it goes with neither --headless nor --console");
   return c;
@@ -84,7 +92,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string Usage() {
   return "usage: hushaby [--headless] [--console] [--scene NAME|FILE] [--frames N] [--fps F]\n"
          "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline] [--screenshot FILE.png]\n"
-         "               [--autoplay [--from-level N] [--trace] [--frame-times FILE]]\n";
+         "               [--quality N] [--camera-path FILE] [--frame-times FILE] [--command LINE]...\n"
+         "               [--autoplay [--from-level N] [--trace]]\n";
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
+#include "app/CameraPath.h"
 #include "app/CommandLine.h"
+#include "app/FrameTimes.h"
 #include "app/GameCommands.h"
 #include "app/QaConsole.h"
 #include "app/autoplay/Autoplay.h"
@@ -33,25 +35,25 @@ bool QuitRequested(engine::Engine& engine) {
   return device && device->quitRequested();
 }
 
-int RunHeadless(engine::Engine& engine, const app::CommandLine& cl) {
-  const long frames = cl.frames.value_or(600);
-  for (long i = 0; i < frames && !QuitRequested(engine); ++i) engine.Frame(engine.options().frameSeconds);
-  return 0;
-}
+// What the measuring flags add around a frame: the camera put on its path
+// before it; after it, its GPU work waited out and its time written.
+struct FrameProbe {
+  std::optional<app::CameraPath> path;
+  std::unique_ptr<app::FrameTimes> times;
+  engine::GlRenderer* gl = nullptr;
+  long frame = 0;
 
-int RunScreenshot(engine::Engine& engine, engine::GlRenderer& gl, const app::CommandLine& cl) {
-  const long frames = std::max(1L, cl.frames.value_or(1));
-  for (long i = 0; i < frames; ++i) {
-    if (i == frames - 1) gl.RequestCapture();
-    engine.Frame(engine.options().frameSeconds);
+  void Run(engine::Engine& engine, double seconds) {
+    if (path) path->Place(frame);
+    const auto start = app::FrameTimes::Clock::now();
+    engine.Frame(seconds);
+    if (times) {
+      if (gl) gl->Finish();
+      times->Frame(start, app::FrameTimes::Clock::now());
+    }
+    ++frame;
   }
-  std::optional<engine::Screenshot> shot = gl.TakeCapture();
-  if (!shot || !shot->WritePng(cl.screenshot)) {
-    std::fprintf(stderr, "hushaby: the screenshot %s could not be written\n", cl.screenshot.string().c_str());
-    return 1;
-  }
-  return 0;
-}
+};
 
 autoplay::Autoplay::Options AutoplayOptions(const app::CommandLine& cl) {
   autoplay::Autoplay::Options options;
@@ -62,43 +64,45 @@ autoplay::Autoplay::Options AutoplayOptions(const app::CommandLine& cl) {
   return options;
 }
 
-// One frame's simulation seconds a line, in milliseconds.
-bool WriteFrameTimes(const std::filesystem::path& file, const std::vector<double>& seconds) {
-  std::ofstream out(file);
-  for (double s : seconds) out << s * 1000.0 << "\n";
-  return static_cast<bool>(out);
+int RunHeadless(engine::Engine& engine, FrameProbe& probe, const app::CommandLine& cl) {
+  if (cl.autoplay)
+    return autoplay::PlayHeadless(engine, AutoplayOptions(cl), [&](double seconds) { probe.Run(engine, seconds); });
+  const long frames = cl.frames.value_or(600);
+  for (long i = 0; i < frames && !QuitRequested(engine); ++i) probe.Run(engine, engine.options().frameSeconds);
+  return 0;
 }
 
-int RunAutoplayHeadless(engine::Engine& engine, const app::CommandLine& cl) {
-  std::vector<double> frameSeconds;
-  const int status = autoplay::PlayHeadless(engine, AutoplayOptions(cl), cl.frameTimes.empty() ? nullptr : &frameSeconds);
-  if (!cl.frameTimes.empty() && !WriteFrameTimes(cl.frameTimes, frameSeconds)) {
-    std::fprintf(stderr, "hushaby: the frame times %s could not be written\n", cl.frameTimes.string().c_str());
+int RunScreenshot(engine::Engine& engine, engine::GlRenderer& gl, FrameProbe& probe, const app::CommandLine& cl) {
+  const long frames = std::max(1L, cl.frames.value_or(1));
+  for (long i = 0; i < frames; ++i) {
+    if (i == frames - 1) gl.RequestCapture();
+    probe.Run(engine, engine.options().frameSeconds);
+  }
+  std::optional<engine::Screenshot> shot = gl.TakeCapture();
+  if (!shot || !shot->WritePng(cl.screenshot)) {
+    std::fprintf(stderr, "hushaby: the screenshot %s could not be written\n", cl.screenshot.string().c_str());
     return 1;
   }
-  return status;
+  return 0;
 }
 
-int RunWindowed(engine::Engine& engine, const engine::Window& window, const app::CommandLine& cl) {
+int RunWindowed(engine::Engine& engine, const engine::Window& window, FrameProbe& probe, const app::CommandLine& cl) {
   auto& render = *engine.Get<engine::RenderSystem>();
   engine::FramePacer pacer;
   std::unique_ptr<autoplay::Autoplay> play;
   if (cl.autoplay) play = std::make_unique<autoplay::Autoplay>(engine, AutoplayOptions(cl));
-  std::vector<double> frameSeconds;
   for (long i = 0; !cl.frames || i < *cl.frames; ++i) {
     const double period =
         engine::FramePacer::FramePeriod(render.vSyncCount(), engine.time().targetFrameRate, window.refreshRate());
     if (play) play->Tick();
-    engine.Frame(pacer.Pace(period, render.vSyncCount() > 0));
+    probe.Run(engine, pacer.Pace(period, render.vSyncCount() > 0));
     if (QuitRequested(engine) || (play && play->outcome() != autoplay::Autoplay::Outcome::Playing)) break;
   }
-  if (!play) return 0;
-  if (play->outcome() == autoplay::Autoplay::Outcome::Completed) return 0;
-  std::fprintf(stderr, "autoplay: %s\n", play->failure().empty() ? "stopped before the end" : play->failure().c_str());
-  return 1;
+  return play ? autoplay::ExitStatus(*play) : 0;
 }
 
 int Run(const app::CommandLine& cl) {
+  app::RegisterGameCommands();
   engine::EngineOptions options;
   if (!cl.content.empty()) options.content = cl.content;
   options.dataDir = cl.dataDir.empty() ? app::DefaultDataDir() : cl.dataDir;
@@ -133,17 +137,30 @@ int Run(const app::CommandLine& cl) {
       return 2;
     }
   }
+  FrameProbe probe;
+  probe.gl = gl;
+  if (!cl.cameraPath.empty()) probe.path = app::CameraPath::Read(cl.cameraPath);
+  if (!cl.frameTimes.empty()) probe.times = std::make_unique<app::FrameTimes>(cl.frameTimes);
+  if (cl.quality && !engine.Get<engine::RenderSystem>()->SetQualityLevel(*cl.quality, true)) {
+    std::fprintf(stderr, "hushaby: there is no quality level %d\n", *cl.quality);
+    return 2;
+  }
+  const auto loadStart = app::FrameTimes::Clock::now();
   if (std::string error = engine.scenes().LoadNow(scene); !error.empty()) {
     std::fprintf(stderr, "hushaby: %s\n", error.c_str());
     return 2;
   }
-  if (cl.console) {
-    app::RegisterGameCommands();
-    return app::QaConsole(engine).Run(std::cin, std::cout);
+  if (probe.times) probe.times->Load(scene, loadStart, app::FrameTimes::Clock::now());
+  for (const std::string& line : cl.commands) {
+    if (app::QaConsole::Json answer = app::QaConsole(engine).Execute(line); !answer.value("ok", false)) {
+      std::fprintf(stderr, "hushaby: --command %s: %s\n", line.c_str(), answer.dump().c_str());
+      return 2;
+    }
   }
-  if (options.headless) return cl.autoplay ? RunAutoplayHeadless(engine, cl) : RunHeadless(engine, cl);
-  if (!cl.screenshot.empty()) return RunScreenshot(engine, *gl, cl);
-  return RunWindowed(engine, *window, cl);
+  if (cl.console) return app::QaConsole(engine).Run(std::cin, std::cout);
+  if (options.headless) return RunHeadless(engine, probe, cl);
+  if (!cl.screenshot.empty()) return RunScreenshot(engine, *gl, probe, cl);
+  return RunWindowed(engine, *window, probe, cl);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "app/autoplay/Autoplay.h"
 
-#include <chrono>
 #include <iostream>
 
 #include <fmt/format.h>
@@ -405,17 +404,23 @@ void Autoplay::Fail(const std::string& why) {
   Rest();
 }
 
-int PlayHeadless(engine::Engine& engine, const Autoplay::Options& options, std::vector<double>* frameSeconds) {
+int PlayHeadless(engine::Engine& engine, const Autoplay::Options& options,
+                 const std::function<void(double seconds)>& frame) {
   Autoplay play(engine, options);
   const double dt = engine.options().frameSeconds;
   auto* device = engine.Get<engine::DeviceServices>();
   while (play.outcome() == Autoplay::Outcome::Playing && !(device && device->quitRequested())) {
     play.Tick();
-    const auto start = std::chrono::steady_clock::now();
-    engine.Frame(dt);
-    if (frameSeconds)
-      frameSeconds->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (frame) {
+      frame(dt);
+    } else {
+      engine.Frame(dt);
+    }
   }
+  return ExitStatus(play);
+}
+
+int ExitStatus(const Autoplay& play) {
   if (play.outcome() == Autoplay::Outcome::Completed) return 0;
   std::cerr << "autoplay: " << (play.failure().empty() ? std::string("the game quit before the end") : play.failure())
             << "\n";

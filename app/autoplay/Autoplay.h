@@ -13,6 +13,7 @@
 // The seed varies the walking: speed, how quickly the view turns, small
 // detours, the pause before a press.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -120,9 +121,11 @@ class Autoplay {
   void Trace(const std::string& what);
 };
 
-// Plays on the manual clock until the run ends. Returns the exit status: 0
-// when level 4 was completed, 1 when the run was stuck (its line on stderr).
-// With `frameSeconds`, the wall time each frame's simulation took is appended.
-int PlayHeadless(engine::Engine& engine, const Autoplay::Options& options, std::vector<double>* frameSeconds = nullptr);
+// Plays on the manual clock until the run ends; `frame` runs one frame of
+// the given seconds (Engine::Frame when empty). Returns ExitStatus.
+int PlayHeadless(engine::Engine& engine, const Autoplay::Options& options,
+                 const std::function<void(double seconds)>& frame = {});
+// 0 when the last level was completed; 1 otherwise, with the reason on stderr.
+int ExitStatus(const Autoplay& play);
 
 }  // namespace autoplay
