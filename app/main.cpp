@@ -4,6 +4,7 @@
 // benchmarks and bug reports drive it; so does the QA console.
 // `--autoplay` plays the game itself, from the splash to the end of level 4,
 // through the same input path (app/autoplay/).
+// `--component-reference` prints every registered type for scenes/README.md.
 // `--screenshot` renders a number of frames of the manual clock in a window
 // (the offscreen video driver will do) and writes the last one as PNG.
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "app/CameraPath.h"
 #include "app/CommandLine.h"
+#include "app/ComponentReference.h"
 #include "app/FrameTimes.h"
 #include "app/GameCommands.h"
 #include "app/QaConsole.h"
@@ -109,8 +111,12 @@ int Run(const app::CommandLine& cl) {
   options.frameSeconds = 1.0 / cl.fps;
   if (cl.seed) options.seed = *cl.seed;
   options.offline = cl.offline;
-  options.headless = cl.headless || cl.console;
+  options.headless = cl.headless || cl.console || cl.componentReference;
   engine::Engine engine(options);
+  if (cl.componentReference) {
+    std::fputs(app::ComponentReference(app::QaConsole(engine).Execute("types")["types"]).c_str(), stdout);
+    return 0;
+  }
 
   const engine::Window* window = nullptr;
   if (!options.headless) {
