@@ -56,6 +56,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.offline = true;
     } else if (a == "--screenshot") {
       c.screenshot = value();
+    } else if (a == "--quality") {
+      double n = Number(a, value());
+      if (!(n >= 0 && n <= 31) || n != std::floor(n)) throw std::invalid_argument("--quality needs a level index");
+      c.quality = static_cast<int>(n);
+    } else if (a == "--camera-path") {
+      c.cameraPath = value();
+    } else if (a == "--frame-times") {
+      c.frameTimes = value();
+    } else if (a == "--command") {
+      c.commands.push_back(value());
     } else if (a == "--help" || a == "-h") {
       c.help = true;
     } else {
@@ -69,7 +79,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string Usage() {
   return "usage: hushaby [--headless] [--console] [--scene NAME|FILE] [--frames N] [--fps F]\n"
-         "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline] [--screenshot FILE.png]\n";
+         "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline] [--screenshot FILE.png]\n"
+         "               [--quality N] [--camera-path FILE] [--frame-times FILE] [--command LINE]...\n";
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -18,6 +18,14 @@ struct CommandLine {
   std::optional<unsigned> seed;
   bool offline = false;              // play as if there were no network
   std::filesystem::path screenshot;  // render `frames` frames, write the last as PNG
+  // For measuring (bench/run): the quality level to play at, a file of
+  // camera poses to follow frame by frame, a file to write frame times to.
+  std::optional<int> quality;
+  std::filesystem::path cameraPath;
+  std::filesystem::path frameTimes;
+  // QA console lines run in turn after the scene loads, before play
+  // (`--command LINE`, repeatable): bench/run sets the game's state so.
+  std::vector<std::string> commands;
   bool help = false;
 };
 

@@ -8,8 +8,12 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 
+#include "app/CameraPath.h"
 #include "app/CommandLine.h"
+#include "app/FrameTimes.h"
 #include "app/QaConsole.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
@@ -27,17 +31,37 @@ bool QuitRequested(engine::Engine& engine) {
   return device && device->quitRequested();
 }
 
-int RunHeadless(engine::Engine& engine, const app::CommandLine& cl) {
+// What the measuring flags add around a frame: the camera put on its path
+// before it; after it, its GPU work waited out and its time written.
+struct FrameProbe {
+  std::optional<app::CameraPath> path;
+  std::unique_ptr<app::FrameTimes> times;
+  engine::GlRenderer* gl = nullptr;
+  long frame = 0;
+
+  void Run(engine::Engine& engine, double seconds) {
+    if (path) path->Place(frame);
+    const auto start = app::FrameTimes::Clock::now();
+    engine.Frame(seconds);
+    if (times) {
+      if (gl) gl->Finish();
+      times->Frame(start, app::FrameTimes::Clock::now());
+    }
+    ++frame;
+  }
+};
+
+int RunHeadless(engine::Engine& engine, FrameProbe& probe, const app::CommandLine& cl) {
   const long frames = cl.frames.value_or(600);
-  for (long i = 0; i < frames && !QuitRequested(engine); ++i) engine.Frame(engine.options().frameSeconds);
+  for (long i = 0; i < frames && !QuitRequested(engine); ++i) probe.Run(engine, engine.options().frameSeconds);
   return 0;
 }
 
-int RunScreenshot(engine::Engine& engine, engine::GlRenderer& gl, const app::CommandLine& cl) {
+int RunScreenshot(engine::Engine& engine, engine::GlRenderer& gl, FrameProbe& probe, const app::CommandLine& cl) {
   const long frames = std::max(1L, cl.frames.value_or(1));
   for (long i = 0; i < frames; ++i) {
     if (i == frames - 1) gl.RequestCapture();
-    engine.Frame(engine.options().frameSeconds);
+    probe.Run(engine, engine.options().frameSeconds);
   }
   std::optional<engine::Screenshot> shot = gl.TakeCapture();
   if (!shot || !shot->WritePng(cl.screenshot)) {
@@ -47,13 +71,13 @@ int RunScreenshot(engine::Engine& engine, engine::GlRenderer& gl, const app::Com
   return 0;
 }
 
-int RunWindowed(engine::Engine& engine, const engine::Window& window, const app::CommandLine& cl) {
+int RunWindowed(engine::Engine& engine, const engine::Window& window, FrameProbe& probe, const app::CommandLine& cl) {
   auto& render = *engine.Get<engine::RenderSystem>();
   engine::FramePacer pacer;
   for (long i = 0; !cl.frames || i < *cl.frames; ++i) {
     const double period =
         engine::FramePacer::FramePeriod(render.vSyncCount(), engine.time().targetFrameRate, window.refreshRate());
-    engine.Frame(pacer.Pace(period, render.vSyncCount() > 0));
+    probe.Run(engine, pacer.Pace(period, render.vSyncCount() > 0));
     if (QuitRequested(engine)) break;
   }
   return 0;
@@ -94,14 +118,30 @@ int Run(const app::CommandLine& cl) {
       return 2;
     }
   }
+  FrameProbe probe;
+  probe.gl = gl;
+  if (!cl.cameraPath.empty()) probe.path = app::CameraPath::Read(cl.cameraPath);
+  if (!cl.frameTimes.empty()) probe.times = std::make_unique<app::FrameTimes>(cl.frameTimes);
+  if (cl.quality && !engine.Get<engine::RenderSystem>()->SetQualityLevel(*cl.quality, true)) {
+    std::fprintf(stderr, "hushaby: there is no quality level %d\n", *cl.quality);
+    return 2;
+  }
+  const auto loadStart = app::FrameTimes::Clock::now();
   if (std::string error = engine.scenes().LoadNow(scene); !error.empty()) {
     std::fprintf(stderr, "hushaby: %s\n", error.c_str());
     return 2;
   }
+  if (probe.times) probe.times->Load(scene, loadStart, app::FrameTimes::Clock::now());
+  for (const std::string& line : cl.commands) {
+    if (app::QaConsole::Json answer = app::QaConsole(engine).Execute(line); !answer.value("ok", false)) {
+      std::fprintf(stderr, "hushaby: --command %s: %s\n", line.c_str(), answer.dump().c_str());
+      return 2;
+    }
+  }
   if (cl.console) return app::QaConsole(engine).Run(std::cin, std::cout);
-  if (options.headless) return RunHeadless(engine, cl);
-  if (!cl.screenshot.empty()) return RunScreenshot(engine, *gl, cl);
-  return RunWindowed(engine, *window, cl);
+  if (options.headless) return RunHeadless(engine, probe, cl);
+  if (!cl.screenshot.empty()) return RunScreenshot(engine, *gl, probe, cl);
+  return RunWindowed(engine, *window, probe, cl);
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ void Engine::LoadProjectSettings() {
     try {
       nlohmann::json doc = ResourceCache::ReadJson(project);
       if (doc.contains("layers")) Layers::Load(doc["layers"]);
+      if (doc.contains("screen")) Screen::LoadSettings(screen_, doc["screen"]);
     } catch (const std::exception& e) {
       Log::Error(fmt::format("Project settings could not be read: {}", e.what()));
     }

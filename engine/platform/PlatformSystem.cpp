@@ -113,7 +113,7 @@ void PlatformSystem::SyncScreen() {
   ScreenState& screen = engine_.screen();
   screen.width = std::max(1, d.width);
   screen.height = std::max(1, d.height);
-  screen.dpi = window_->dpi();
+  if (!screen.dpiFromSettings) screen.dpi = window_->dpi();
 }
 
 Vec2 PlatformSystem::ToPixels(float x, float y) const {

@@ -8,7 +8,8 @@
 //                      when the pointer is captured: PointerCapture.h
 //   touch              one pointer per finger
 //   game controllers   buttons and axes by SDL's names, any number of pads
-//   window             the Screen's size (drawable pixels) and dpi; losing
+//   window             the Screen's size (drawable pixels) and dpi (unless
+//                      the project's "screen.dpi" stands in for it); losing
 //                      focus lets go of all input; closing the window asks
 //                      the application to quit (Device::Quit)
 //   background         SDL's will/did-enter-background (a phone's app sent
@@ -18,6 +19,10 @@
 //                      window restored brings it back
 //   F11                fullscreen on and off; Escape also lets a captured
 //                      pointer go
+// Safe-area insets: SDL 2.26 has no query for them (SDL_GetWindowSafeArea
+// came with SDL 3), so on desktop the project's "screen.safeInsets" stand in
+// (engine/core/Screen.h); a phone build passes the system's through
+// Screen::SetSafeInsets (docs/android.md).
 // Pointer positions are in drawable pixels, like the Screen, on high-DPI
 // screens too. The window starts as settings/project.json in the content
 // folder says (every key optional):

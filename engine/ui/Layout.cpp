@@ -4,10 +4,35 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectLayout.h"
 
 namespace engine {
+namespace {
+
+// `rect`, in the units of `parent`, less what of it lies in the screen's
+// unsafe edges.
+Rect KeepSafe(const Placement& parent, Rect rect) {
+  const Insets dp = Screen::safeInsets();
+  if (dp == Insets{}) return rect;
+  const float density = Screen::density();
+  const Vec2 safeMin{dp.left * density, dp.top * density};
+  const Vec2 safeMax{static_cast<float>(Screen::width()) - dp.right * density,
+                     static_cast<float>(Screen::height()) - dp.bottom * density};
+  Vec2 lo = rect.min();
+  Vec2 hi = rect.max();
+  for (int axis = 0; axis < 2; ++axis) {
+    const float s = parent.scale[axis];
+    if (!(s > 0.f)) continue;  // a mirrored or flat parent is left as it is
+    const float o = parent.origin[axis];
+    lo[axis] = std::max(lo[axis], (safeMin[axis] - o) / s);
+    hi[axis] = std::max(lo[axis], std::min(hi[axis], (safeMax[axis] - o) / s));
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace
 
 Rect Placement::screen() const {
   // A negative scale mirrors; the rect stays well-formed.
@@ -25,6 +50,7 @@ Placement Placement::Child(const SceneObject& child) const {
 Placement Placement::Child(const SceneObject& child, const RectLayout* layout) const {
   Placement out;
   out.local = layout ? layout->Place(local) : local;
+  if (layout && layout->safeArea) out.local = KeepSafe(*this, out.local);
   const Vec2 pivot = layout ? layout->pivot : Vec2{0.5f, 0.5f};
   const Vec2 p = out.local.min() + Vec2{out.local.width, out.local.height} * pivot;
   const Vec3& s3 = child.transform().localScale();

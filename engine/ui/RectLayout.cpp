@@ -10,6 +10,7 @@ ENGINE_COMPONENT(engine::RectLayout, "RectLayout", engine::Component) {
   t.Field("pivot", &RectLayout::pivot);
   t.Field("size", &RectLayout::size);
   t.Field("offset", &RectLayout::offset);
+  t.Field("safeArea", &RectLayout::safeArea);
 }
 
 Rect RectLayout::Place(const Rect& parent) const {

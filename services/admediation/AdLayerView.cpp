@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -24,9 +25,6 @@ namespace {
 using engine::Color;
 using engine::SceneObject;
 using engine::Vec2;
-
-constexpr float kReferenceWidth = 640.f;
-constexpr float kReferenceHeight = 360.f;
 
 // The look, in one place.
 constexpr Color kClear{0.f, 0.f, 0.f, 0.f};
@@ -53,8 +51,13 @@ const Spot kSpots[] = {
     {{0.f, 1.f}, false},  {{0.5f, 1.f}, true},    {{1.f, 1.f}, false},
 };
 
-// In AdFormat order.
-const Vec2 kViewSizes[] = {{320.f, 50.f}, {300.f, 250.f}, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}};
+// The standard sizes, in dp: a phone's banner, a tablet's (Screen::tablet),
+// the medium rectangle.
+constexpr Vec2 kPhoneBanner{320.f, 50.f};
+constexpr Vec2 kTabletBanner{728.f, 90.f};
+constexpr Vec2 kMRec{300.f, 250.f};
+// Where the close control and the countdown sit, clear of the panel's corners.
+constexpr float kPanelMargin = 10.f;
 const char* const kFormatNames[] = {"Banner ad", "MREC ad", "Interstitial ad", "Rewarded ad", "App-open ad"};
 
 const Spot& SpotOf(AdViewPosition position) {
@@ -85,8 +88,8 @@ engine::RectLayout& Place(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 p
   return layout;
 }
 
-void FillParent(SceneObject& o, Vec2 inset = {0.f, 0.f}) {
-  Place(o, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, -2.f * inset);
+engine::RectLayout& FillParent(SceneObject& o, Vec2 inset = {0.f, 0.f}) {
+  return Place(o, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, -2.f * inset);
 }
 
 engine::Image& Paint(SceneObject& o, Color color, bool catchesPointer = true) {
@@ -119,9 +122,9 @@ void AdLayerView::Awake() {
   auto* canvas = object().GetComponent<engine::Canvas>();
   if (!canvas) canvas = &object().AddComponent<engine::Canvas>();
   canvas->sortOrder = kAdLayerSortOrder;
-  canvas->scaling = engine::CanvasScaling::ScaleWithScreenSize;
-  canvas->referenceSize = {kReferenceWidth, kReferenceHeight};
-  canvas->match = 0.5f;
+  canvas->scaling = engine::CanvasScaling::ConstantPixelSize;
+  canvas->scaleFactor = engine::Screen::density();
+  canvas_ = canvas;
   Build();
 }
 
@@ -129,7 +132,7 @@ void AdLayerView::Awake() {
 void AdLayerView::Build() {
   views_.clear();
   SceneObject& views = object().CreateChild("Views");
-  FillParent(views);
+  FillParent(views).safeArea = true;
   viewsRoot_ = &views;
 
   SceneObject& panel = object().CreateChild("Panel");
@@ -154,13 +157,13 @@ void AdLayerView::Build() {
   panelFormat_ = &Write(format, "", 16.f, kSubtleInk);
 
   SceneObject& countdown = panel.CreateChild("Countdown");
-  Place(countdown, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {150.f, 32.f}, {10.f, 10.f});
+  countdownLayout_ = &Place(countdown, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {150.f, 32.f});
   countdownBack_ = &Paint(countdown, kPill, false);
   countdownText_ = &Write(countdown.CreateChild("Text"), "", 16.f, kInk);
   countdown_ = &countdown;
 
   SceneObject& close = panel.CreateChild("Close");
-  Place(close, {1.f, 0.f}, {1.f, 0.f}, {1.f, 0.f}, {40.f, 40.f}, {-10.f, 10.f});
+  closeLayout_ = &Place(close, {1.f, 0.f}, {1.f, 0.f}, {1.f, 0.f}, {40.f, 40.f});
   Paint(close, kCloseFace);
   OnClick(close, [this] { ClosePressed(); });
   close.GetComponent<engine::Button>()->pressAction = kBackAction;
@@ -172,8 +175,8 @@ void AdLayerView::Build() {
 }
 
 bool AdLayerView::Intact() const {
-  return viewsRoot_ && panel_ && panelCreative_ && close_ && panelNetwork_ && panelFormat_ && countdown_ &&
-         countdownBack_ && countdownText_;
+  return viewsRoot_ && panel_ && panelCreative_ && close_ && closeLayout_ && panelNetwork_ && panelFormat_ &&
+         countdown_ && countdownLayout_ && countdownBack_ && countdownText_;
 }
 
 // A piece destroyed from outside (a QA command, a stray Destroy) is built
@@ -185,8 +188,18 @@ void AdLayerView::Sync(const AdOverlay& overlay) {
     if (SceneObject* panel = panel_.get()) engine::Destroy(*panel);
     Build();
   }
+  // The window may have moved to another screen, or the stand-in changed.
+  if (engine::Canvas* canvas = canvas_.get()) canvas->scaleFactor = engine::Screen::density();
   SyncViews(overlay);
   SyncPanel(overlay);
+}
+
+Vec2 AdLayerView::ViewSize(AdFormat format) {
+  switch (format) {
+    case AdFormat::Banner: return engine::Screen::tablet() ? kTabletBanner : kPhoneBanner;
+    case AdFormat::MRec: return kMRec;
+    default: return {0.f, 0.f};
+  }
 }
 
 SceneObject* AdLayerView::ViewObject(AdFormat format, std::string_view adUnitId) const {
@@ -200,11 +213,11 @@ SceneObject* AdLayerView::ViewObject(AdFormat format, std::string_view adUnitId)
 AdLayerView::Drawn AdLayerView::BuildView(const AdOverlay::View& view) {
   const AdFormat format = view.format;
   SceneObject& root = viewsRoot_->CreateChild(format == AdFormat::Banner ? "Banner" : "MRec");
-  Drawn d{format, view.adUnitId, &root, &root.AddComponent<engine::RectLayout>(), &Paint(root, kClear, false), {}, {}};
+  Drawn d{format, view.adUnitId, &root, &root.AddComponent<engine::RectLayout>(), &Paint(root, kClear, false), {}, {}, {}};
 
   SceneObject& creative = root.CreateChild("Creative");
   const Vec2 centre{0.5f, 0.5f};
-  Place(creative, centre, centre, centre, kViewSizes[static_cast<int>(format)]);
+  d.creativeLayout = &Place(creative, centre, centre, centre, ViewSize(format));
   Paint(creative, kCreative);
   OnClick(creative, [this, format, unit = view.adUnitId] { Overlay().ClickView(format, unit); });
   Badge(creative, {22.f, 14.f}, 4.f);
@@ -215,7 +228,9 @@ AdLayerView::Drawn AdLayerView::BuildView(const AdOverlay::View& view) {
   return d;
 }
 
-bool AdLayerView::ViewIntact(const Drawn& d) { return d.root && d.layout && d.strip && d.creative && d.network; }
+bool AdLayerView::ViewIntact(const Drawn& d) {
+  return d.root && d.layout && d.strip && d.creative && d.creativeLayout && d.network;
+}
 
 // Views the overlay no longer shows go; new ones are added after the others,
 // as the overlay lists them.
@@ -231,7 +246,8 @@ void AdLayerView::SyncViews(const AdOverlay& overlay) {
     Drawn& d = it != views_.end() ? *it : views_.emplace_back(BuildView(v));
     const Spot& spot = SpotOf(v.position);
     const bool across = v.format == AdFormat::Banner && spot.acrossWidth;
-    const Vec2 size = kViewSizes[static_cast<int>(v.format)];
+    const Vec2 size = ViewSize(v.format);
+    d.creativeLayout->size = size;
     d.layout->anchorMin = across ? Vec2{0.f, spot.anchor.y} : spot.anchor;
     d.layout->anchorMax = across ? Vec2{1.f, spot.anchor.y} : spot.anchor;
     d.layout->pivot = spot.anchor;
@@ -254,6 +270,9 @@ void AdLayerView::SyncPanel(const AdOverlay& overlay) {
   covering_ = ad ? Covering::FullScreen : expanded != views.end() ? Covering::Expanded : Covering::None;
   panel_->SetActive(covering_ != Covering::None);
   if (covering_ == Covering::None) return;
+  const engine::Insets safe = engine::Screen::safeInsets();
+  closeLayout_->offset = {-kPanelMargin - safe.right, kPanelMargin + safe.top};
+  countdownLayout_->offset = {kPanelMargin + safe.left, kPanelMargin + safe.top};
 
   coveredFormat_ = ad ? ad->format : expanded->format;
   coveredUnit_ = ad ? ad->adUnitId : expanded->adUnitId;

@@ -4,8 +4,9 @@
 // carries the layer's canvas, sorted at kAdLayerSortOrder; below it:
 //
 //   Views/Banner    one per banner on screen, at its position: a 320x50
-//                   strip in the banner's background colour, across the
-//                   whole width at top centre and bottom centre
+//                   strip on a phone, 728x90 on a tablet (Screen::tablet),
+//                   in the banner's background colour, across the whole
+//                   width at top centre and bottom centre
 //   Views/MRec      one per MREC on screen: a 300x250 box at its position
 //     Creative      the ad once loaded: an "Ad" badge and the network's
 //                   name; a touch clicks it (AdOverlay::ClickView)
@@ -21,9 +22,10 @@
 //                   the expanded view (AdOverlay::CollapseView); the phone's
 //                   back key (input action kBackAction) presses it too
 //
-// Units are density-independent pixels of a 640x360 screen, scaled to the
-// real one (2 pixels a unit on 1280x720), so a banner is as large a part of
-// the screen as on a phone.
+// Units are the screen's density-independent pixels (Screen::density), as
+// ad networks size their views. Views keeps out of the screen's unsafe edges
+// (Screen::safeInsets), and the close control and the countdown stand clear
+// of them.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,7 @@
 #include "services/admediation/AdOverlay.h"
 
 namespace engine {
+class Canvas;
 class Image;
 class RectLayout;
 class SceneObject;
@@ -51,6 +54,8 @@ inline constexpr const char* kBackAction = "Back";
 class AdLayerView : public engine::Component {
  public:
   void Sync(const AdOverlay& overlay);
+  // The size of a banner or an MREC on this screen, in dp.
+  static engine::Vec2 ViewSize(AdFormat format);
   // The banner or MREC drawn for that unit, or null.
   engine::SceneObject* ViewObject(AdFormat format, std::string_view adUnitId) const;
 
@@ -65,19 +70,23 @@ class AdLayerView : public engine::Component {
     engine::Ref<engine::RectLayout> layout;
     engine::Ref<engine::Image> strip;
     engine::Ref<engine::SceneObject> creative;
+    engine::Ref<engine::RectLayout> creativeLayout;
     engine::Ref<engine::Text> network;
   };
   // What the panel shows, and so what its close control does.
   enum class Covering { None, FullScreen, Expanded };
 
   std::vector<Drawn> views_;
+  engine::Ref<engine::Canvas> canvas_;
   engine::Ref<engine::SceneObject> viewsRoot_;
   engine::Ref<engine::SceneObject> panel_;
   engine::Ref<engine::SceneObject> panelCreative_;
   engine::Ref<engine::SceneObject> close_;
+  engine::Ref<engine::RectLayout> closeLayout_;
   engine::Ref<engine::Text> panelNetwork_;
   engine::Ref<engine::Text> panelFormat_;
   engine::Ref<engine::SceneObject> countdown_;
+  engine::Ref<engine::RectLayout> countdownLayout_;
   engine::Ref<engine::Image> countdownBack_;
   engine::Ref<engine::Text> countdownText_;
   Covering covering_ = Covering::None;

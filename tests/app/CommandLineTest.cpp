@@ -19,7 +19,8 @@ TEST(CommandLine, RejectsBadInputWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
       {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--frames", "1.5"}, {"--fps", "0"},
       {"--seed", "-3"}, {"--colour"},   {"--scene"},
-      {"--screenshot"}, {"--headless", "--screenshot", "a.png"}, {"--console", "--screenshot", "a.png"}};
+      {"--screenshot"}, {"--headless", "--screenshot", "a.png"}, {"--console", "--screenshot", "a.png"},
+      {"--quality", "-1"}, {"--quality", "1.5"}, {"--camera-path"}, {"--frame-times"}, {"--command"}};
   for (const auto& args : bad) {
     EXPECT_THROW(app::ParseCommandLine(args), std::invalid_argument) << args[0];
   }
@@ -30,6 +31,15 @@ TEST(CommandLine, ReadsTheScreenshotRun) {
   EXPECT_FALSE(c.headless);
   EXPECT_EQ(c.frames, 5);
   EXPECT_EQ(c.screenshot, "out.png");
+}
+
+TEST(CommandLine, ReadsTheMeasuringFlags) {
+  auto c = app::ParseCommandLine({"--quality", "3", "--camera-path", "path.txt", "--frame-times", "t.txt", "--command",
+                                  "pref int StartScene 1", "--command", "frames 1"});
+  EXPECT_EQ(c.quality, 3);
+  EXPECT_EQ(c.cameraPath, "path.txt");
+  EXPECT_EQ(c.frameTimes, "t.txt");
+  EXPECT_EQ(c.commands, (std::vector<std::string>{"pref int StartScene 1", "frames 1"}));
 }
 
 }  // namespace

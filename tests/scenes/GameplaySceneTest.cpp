@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GameManager.h"
 #include "tests/scenes/SceneChecks.h"
@@ -67,6 +69,40 @@ TEST_F(GameplayScene, PauseFreezesTheGameAndResumeGoesOn) {
   hushaby::GameManager::Instance->OnResume();
   EXPECT_FALSE(Shown("Hud/Pause"));
   EXPECT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+// A notch or rounded corners, given as insets: the controls a thumb needs
+// move inside what is left of the screen (1280x720 at 2 pixels a dp).
+TEST_F(GameplayScene, TheControlsStayInsideTheSafeArea) {
+  struct Case {
+    const char* name;
+    engine::Insets dp;
+  };
+  const Case cases[] = {
+      {"none", {}},
+      {"notch on the left", {44.f, 0.f, 0.f, 0.f}},
+      {"notch on the right, home bar at the bottom", {0.f, 0.f, 44.f, 21.f}},
+      {"rounded corners all round", {60.f, 30.f, 60.f, 30.f}},
+  };
+  const char* const controls[] = {"Hud/PlayerUi/Joystick", "Hud/General/Action", "Hud/PlayerUi/PauseButton",
+                                  "Hud/PlayerUi/Look", "Hud/General/Task"};
+  for (const Case& c : cases) {
+    engine::Screen::SetSafeInsets(c.dp);
+    Play(1);
+    const engine::Rect safe{c.dp.left * 2, c.dp.top * 2, 1280 - (c.dp.left + c.dp.right) * 2,
+                            720 - (c.dp.top + c.dp.bottom) * 2};
+    for (const char* path : controls) {
+      const auto placement = engine::PlacementOf(*FindObject(path));
+      ASSERT_TRUE(placement) << path;
+      const engine::Rect r = placement->screen();
+      EXPECT_TRUE(r.x >= safe.x && r.y >= safe.y && r.x + r.width <= safe.x + safe.width &&
+                  r.y + r.height <= safe.y + safe.height)
+          << c.name << ": " << path << " at " << r.x << ", " << r.y << ", " << r.width << " x " << r.height;
+    }
+  }
+  // The stick still takes a thumb where it is drawn.
+  const engine::Rect stick = engine::PlacementOf(*FindObject("Hud/PlayerUi/Joystick"))->screen();
+  EXPECT_GE(stick.x, 120.f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -184,6 +185,78 @@ TEST_P(Views, AppearAtTheirPositionSurviveASceneLoadAndGoWhenHidden) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Views, testing::ValuesIn(kViews),
                          [](const testing::TestParamInfo<ViewCase>& i) { return i.param.name; });
+
+// Banners are sized by the screen's shorter side in dp, as ad networks size
+// them: 320x50 on a phone, 728x90 from 600 dp (a tablet); the MREC is
+// 300x250 everywhere. Pixels are dp times dpi / 160.
+struct ScreenCase {
+  const char* name;
+  int width, height;
+  float dpi;
+  Vec2 banner;  // pixels
+  Vec2 mrec;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+const ScreenCase kScreens[] = {
+    {"Phone720pAt320Dpi", 1280, 720, 320.f, {640, 100}, {600, 500}},
+    {"PhoneFullHdAt420Dpi", 2400, 1080, 420.f, {840, 131.25f}, {787.5f, 656.25f}},
+    {"PhoneHeldUpright", 1080, 2400, 420.f, {840, 131.25f}, {787.5f, 656.25f}},
+    {"Phone599DpAcross", 1920, 1198, 320.f, {640, 100}, {600, 500}},
+    {"Tablet600DpAcross", 1920, 1200, 320.f, {1456, 180}, {600, 500}},
+    {"Tablet800DpAt160Dpi", 1280, 800, 160.f, {728, 90}, {300, 250}},
+    {"DesktopDisplayAt96Dpi", 1280, 720, 96.f, {436.8f, 54}, {180, 150}},
+};
+class Screens : public AdLayerFixture, public testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(Screens, SizeBannersAndMRecsInDensityIndependentPixels) {
+  const ScreenCase& c = GetParam();
+  engine::Screen::SetSize(c.width, c.height, c.dpi);
+  ads().ScriptLoad(AdFormat::Banner, Load::Fill().After(0));
+  ads().ScriptLoad(AdFormat::MRec, Load::Fill().After(0));
+  ShowBanner("banner", AdViewPosition::BottomCenter, {0.f, 0.f, 0.f, 1.f});
+  ads().CreateMRec("mrec", AdViewPosition::TopLeft);
+  ads().ShowMRec("mrec");
+  Frames(2);
+  ASSERT_TRUE(view());
+  const auto size = [&](AdFormat f, const char* unit) {
+    SceneObject* shown = view()->ViewObject(f, unit);
+    return shown ? Vec2{RectOf(*shown->Find("Creative")).width, RectOf(*shown->Find("Creative")).height} : Vec2{};
+  };
+  const Vec2 banner = size(AdFormat::Banner, "banner");
+  const Vec2 mrec = size(AdFormat::MRec, "mrec");
+  EXPECT_NEAR(banner.x, c.banner.x, 0.01f);
+  EXPECT_NEAR(banner.y, c.banner.y, 0.01f);
+  EXPECT_NEAR(mrec.x, c.mrec.x, 0.01f);
+  EXPECT_NEAR(mrec.y, c.mrec.y, 0.01f);
+  // The strip still spans the screen, at its bottom.
+  const Rect strip = RectOf(*view()->ViewObject(AdFormat::Banner, "banner"));
+  EXPECT_NEAR(strip.width, static_cast<float>(c.width), 0.01f);
+  EXPECT_NEAR(strip.y + strip.height, static_cast<float>(c.height), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Screens, testing::ValuesIn(kScreens),
+                         [](const testing::TestParamInfo<ScreenCase>& i) { return i.param.name; });
+
+// A notch on the left and a rounded bottom: the banner strip sits above the
+// bottom inset, the MREC right of the left one, and a full-screen ad's close
+// control clear of the top and right ones.
+TEST_F(AdLayerFixture, ViewsAndTheCloseControlKeepOutOfTheSafeAreaInsets) {
+  engine::Screen::SetSafeInsets({44.f, 12.f, 24.f, 20.f});  // dp; 2 pixels each on 1280x720
+  ads().ScriptLoad(AdFormat::Banner, Load::Fill().After(0));
+  ads().ScriptLoad(AdFormat::MRec, Load::Fill().After(0));
+  ShowBanner("banner", AdViewPosition::BottomCenter, {0.f, 0.f, 0.f, 1.f});
+  ads().CreateMRec("mrec", AdViewPosition::CenterLeft);
+  ads().ShowMRec("mrec");
+  Frames(2);
+  ASSERT_TRUE(view());
+  EXPECT_EQ(RectOf(*view()->ViewObject(AdFormat::Banner, "banner")), (Rect{88, 580, 1280 - 88 - 48, 100}));
+  EXPECT_EQ(RectOf(*view()->ViewObject(AdFormat::MRec, "mrec")).x, 88.f);
+
+  ShowFullScreen(AdFormat::Interstitial, "interstitial");
+  EXPECT_EQ(RectOf(*Layer("Panel/Close")), (Rect{1280 - 48 - 20 - 80, 24 + 20, 80, 80}));
+  TapLayer("Panel/Close");
+  EXPECT_FALSE(Up("Panel"));
+}
 
 TEST_F(AdLayerFixture, TheLayerIsMadeWithTheFirstAdInThePersistentSceneAboveEveryGameCanvas) {
   Frames(3);

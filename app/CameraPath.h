@@ -1,0 +1,28 @@
+#pragma once
+// A camera path for measuring: one pose a line ("x y z yaw pitch", metres
+// and degrees, in the engine's frame), the main camera put at line N before
+// frame N (the last pose held after the end), so that every run of a scene
+// sees the same views. `--camera-path FILE` gives it.
+#include <filesystem>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace app {
+
+class CameraPath {
+ public:
+  struct Pose {
+    engine::Vec3 position;
+    float yaw = 0.f;    // degrees about +Y
+    float pitch = 0.f;  // degrees about the camera's right, positive down
+  };
+  std::vector<Pose> poses;
+
+  // Throws std::runtime_error naming the file and line.
+  static CameraPath Read(const std::filesystem::path& file);
+  // Puts the main camera (if there is one) at pose `frame`.
+  void Place(long frame) const;
+};
+
+}  // namespace app
