@@ -33,6 +33,9 @@
 //     "stickLookSpeed": 180,             // degrees per second at full tilt
 //     "mouseLookSpeed": 0.15             // degrees per pixel of mouse motion
 //   }
+// The numbers are bounded: the dead zone 0..0.95, the stick's look speed
+// 0..3600, the mouse's 0..10; another value is an error line and the number
+// keeps what it was.
 // A trigger ("lefttrigger", "righttrigger") counts as a button past half way.
 // An action may be "frontmost": true, as a phone's back key is: its press goes
 // only to the frontmost button naming it that a finger could press now
@@ -130,6 +133,11 @@ class InputSystem : public Subsystem {
   Vec2 move() const { return move_; }
   // Degrees to turn this frame: x to the right, y upwards.
   Vec2 look() const { return look_; }
+
+  // As the bindings set them: the share of a stick's travel that reads as
+  // rest, and the degrees a second the look stick turns at full tilt.
+  float stickDeadZone() const { return stickDeadZone_; }
+  float stickLookSpeed() const { return stickLookSpeed_; }
 
   void SetBlocked(bool blocked);
   bool blocked() const { return blocked_; }
