@@ -36,9 +36,9 @@ fail() {
 }
 # The integer `key` of a "prefs" answer.
 value() { sed -n "s/.*\"$1\":\(-\{0,1\}[0-9][0-9]*\).*/\1/p" <<<"$2"; }
-# A moment of the next `ms` milliseconds, as sleep takes it.
+# A moment of the `ms` milliseconds after `from` (0), as sleep takes it.
 moment() {
-  local at=$(((RANDOM * 32768 + RANDOM) % $1))
+  local at=$(((RANDOM * 32768 + RANDOM) % $1 + ${2:-0}))
   printf '%d.%03d' $((at / 1000)) $((at % 1000))
 }
 
@@ -69,12 +69,13 @@ console_round() {
   selected=$(value SelectedLevel "$acked")
 }
 
-# The game playing itself, killed within the time a whole run took
-# (`run_ms`). Sets unlock and selected.
+# The game playing itself, killed between the start of level 1 and the end
+# of the run, as round 0 timed them (`play_ms`, `run_ms`). Sets unlock and
+# selected.
 autoplay_round() {
-  "$game" --autoplay --headless --seed "$round" --data-dir "$data" >"$data/play.txt" 2>/dev/null &
+  stdbuf -oL "$game" --autoplay --headless --seed "$round" --data-dir "$data" >"$data/play.txt" 2>/dev/null &
   local pid=$!
-  sleep "$(moment "$run_ms")"
+  sleep "$(moment $((run_ms - play_ms)) "$play_ms")"
   kill -9 "$pid" 2>/dev/null || true
   { wait "$pid"; } 2>/dev/null || true
   local started
@@ -87,12 +88,22 @@ autoplay_round() {
 completed=0
 unlock=0
 selected=0
-# Round 0 is not killed: it times a whole run, within which the kills fall.
+# Round 0 is not killed: it times a whole run (and with --autoplay the start
+# of level 1), within which the kills fall.
 round=0
 run_ms=
 started=$(date +%s%N)
 if [ $mode = autoplay ]; then
-  "$game" --autoplay --headless --seed 0 --data-dir "$data" >/dev/null 2>&1 || fail "autoplay does not finish"
+  stdbuf -oL "$game" --autoplay --headless --seed 0 --data-dir "$data" >"$data/play.txt" 2>/dev/null &
+  pid=$!
+  play_ms=
+  while kill -0 "$pid" 2>/dev/null; do
+    [ -z "$play_ms" ] && grep -q "Level1Start" "$data/play.txt" && play_ms=$((($(date +%s%N) - started) / 1000000))
+    sleep 0.02
+  done
+  wait "$pid" || fail "autoplay does not finish"
+  [ -n "$play_ms" ] || fail "autoplay never started level 1"
+  grep -q "Level4Start" "$data/play.txt" && unlock=3
 else
   console_round
   [ "$selected" = 3 ] || fail "the session did not complete three levels"
@@ -103,10 +114,12 @@ for round in $(seq "$rounds"); do
   ${mode}_round
   after=$(printf 'prefs\nquit\n' | "$game" --headless --console --data-dir "$data" 2>"$data/start.log") ||
     fail "the game did not start again: $(tail -3 "$data/start.log")"
-  [ "$(value unlockLevels "$after")" -ge "$unlock" ] ||
-    fail "unlockLevels went back: acknowledged $unlock, found $(value unlockLevels "$after")"
-  [ "$(value SelectedLevel "$after")" -ge "$selected" ] ||
-    fail "SelectedLevel went back: acknowledged $selected, found $(value SelectedLevel "$after")"
+  found_unlock=$(value unlockLevels "$after")
+  found_selected=$(value SelectedLevel "$after")
+  [ "$found_unlock" -ge "$unlock" ] || fail "unlockLevels went back: acknowledged $unlock, found $found_unlock"
+  # Completing the last level selects the first again.
+  [ "$found_selected" -ge "$selected" ] || { [ "$selected" = 3 ] && [ "$found_selected" = 0 ] && [ "$found_unlock" -ge 4 ]; } ||
+    fail "SelectedLevel went back: acknowledged $selected, found $found_selected"
   if ls "$data" | grep -q broken; then fail "a store was moved aside: $(ls "$data")"; fi
   "$game" --headless --frames 30 --data-dir "$data" >/dev/null 2>&1 || fail "the game does not play after the kill"
 done
