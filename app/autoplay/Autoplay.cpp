@@ -59,19 +59,6 @@ std::optional<Rig> RigNow() {
   return rig;
 }
 
-bool HasCollider(const engine::SceneObject& o) {
-  for (const engine::Collider* c : o.GetComponents<engine::Collider>())
-    if (c->enabled()) return true;
-  return false;
-}
-
-// What the probe could offer: on show, a collider switched on, on a layer it sees.
-bool Offerable(const engine::SceneObject* o, const hushaby::PlayerInteractionManager& probe) {
-  return GameView::Shown(o) && HasCollider(*o) && probe.interactLayers.Contains(o->layer());
-}
-
-float FlatDistance(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 // The guide line's points while it is drawn and leads to `goal`.
 std::vector<engine::Vec3> GuideTo(const engine::Vec3& goal) {
   const auto& game = hushaby::GameManager::Instance;
@@ -149,10 +136,7 @@ bool Autoplay::Screens(const GameView& view) {
     }
     if (rule.press.empty() || Now() - shownSince_ < rule.watch + pressPause_ || Now() - lastPress_ < kPressEvery)
       return true;
-    std::string press(rule.press);
-    if (auto at = press.find(kLevelPlaceholder); at != std::string::npos)
-      press.replace(at, kLevelPlaceholder.size(), std::to_string(options_.firstLevel + 1));
-    if (engine::SceneObject* button = FindNamed(press); GameView::Usable(button)) {
+    if (engine::SceneObject* button = FindNamed(LevelButton(std::string(rule.press))); GameView::Usable(button)) {
       controls_.Tap(*button);
       lastPress_ = Now();
     }
@@ -160,6 +144,22 @@ bool Autoplay::Screens(const GameView& view) {
   }
   shownRule_.clear();
   return false;
+}
+
+// A press path naming a level button: the chosen level's, or the one whose
+// current-level mark is on show.
+std::string Autoplay::LevelButton(std::string press) const {
+  const auto at = press.find(kLevelPlaceholder);
+  if (at == std::string::npos) return press;
+  auto numbered = [&](int number) {
+    std::string path = press;
+    return path.replace(at, kLevelPlaceholder.size(), std::to_string(number));
+  };
+  int number = options_.firstLevel ? *options_.firstLevel + 1 : 1;
+  if (!options_.firstLevel)
+    for (int n = 1; FindNamed(numbered(n)); ++n)
+      if (GameView::Shown(FindNamed(numbered(n) + "/" + std::string(kCurrentMark)))) number = n;
+  return numbered(number);
 }
 
 void Autoplay::Play(const GameView& view) {
@@ -226,7 +226,7 @@ bool Autoplay::Choose(const GameView& view) {
   for (const Goal& goal : row->goals) {
     engine::SceneObject* o = root ? FindNamed(std::string(goal.name), root) : nullptr;
     if (!GameView::Shown(o)) o = FindNamed(std::string(goal.name));
-    const bool ready = goal.act == Act::Use ? Offerable(o, *probe) : GameView::Shown(o);
+    const bool ready = goal.act == Act::Use ? Sight::Offerable(o, *probe) : GameView::Shown(o);
     if (!ready) continue;
     if (errand_.active && errand_.target.get() == o && errand_.goal.act == goal.act) return true;
     errand_ = Errand{};
