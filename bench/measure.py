@@ -33,7 +33,7 @@ TORCH_ON = ["--command", "frames 1", "--command", "call GameManager#GameManager 
 class Run:
     """One finished process: its wall time, peak resident memory, launch moment."""
 
-    def __init__(self, cmd, env=None, cwd=None, timeout=600):
+    def __init__(self, cmd, env=None, cwd=None, timeout=600, check=True):
         full_env = dict(os.environ)
         full_env.update(env or {})
         self.launched = time.monotonic()
@@ -54,7 +54,7 @@ class Run:
         self.peak_kb = usage.ru_maxrss
         self.errors = p.stderr.read().decode(errors="replace")
         p.stderr.close()
-        if self.status != 0:
+        if self.status != 0 and check:
             raise RuntimeError("%s exited %s:\n%s" % (" ".join(cmd), self.status, self.errors[-2000:]))
 
 
@@ -110,9 +110,10 @@ class Bench:
         return os.path.join(self.tmp, name + ".txt")
 
     # --- ours --------------------------------------------------------------
-    def ours(self, extra, env=None, name="ours"):
+    def ours(self, extra, env=None, name="ours", data=None, check=True):
         f = self.times_file(name)
-        run = Run([self.game, "--offline", "--data-dir", self.data, "--frame-times", f] + extra, env=env)
+        run = Run([self.game, "--offline", "--data-dir", data or self.data, "--frame-times", f] + extra, env=env,
+                  check=check)
         return run, read_times(f)
 
     def ours_cold_start(self):
@@ -128,11 +129,21 @@ class Bench:
         self.add("peak resident memory, headless (MiB)", "ours", run.peak_kb / 1024)
 
     def ours_simulation(self):
-        frames = ["--frames", str(self.args.sim_frames)]
-        extra = ["--headless", "--scene", "Gameplay"] + frames + PLAY_STATE
+        times = []
         if self.autoplay:
-            extra.append("--autoplay")
-        _, (_, times, _) = self.ours(extra, name="sim")
+            # The whole game played through its input path, from a first start.
+            data = tempfile.mkdtemp(dir=self.tmp)
+            try:
+                run, (_, times, _) = self.ours(["--headless", "--autoplay"], name="sim", data=data, check=False)
+                if run.status != 0:
+                    print("bench/run: the autoplay stopped early (%s)" % run.errors.strip()[-300:], file=sys.stderr)
+            except OSError as e:
+                print("bench/run: the autoplay wrote no frame times (%s); measuring Gameplay standing" % e,
+                      file=sys.stderr)
+                self.autoplay = False
+        if not times:
+            extra = ["--headless", "--scene", "Gameplay", "--frames", str(self.args.sim_frames)] + PLAY_STATE
+            _, (_, times, _) = self.ours(extra, name="sim")
         times = times[2:]  # the first frames start every component
         self.add("simulation frame p50 (ms)", "ours", pct(times, 50))
         self.add("simulation frame p99 (ms)", "ours", pct(times, 99))
@@ -221,6 +232,7 @@ class Bench:
     # --- the whole run -----------------------------------------------------
     def measure(self):
         a = self.args
+        self.load_before = os.getloadavg()[0]
         peer = not a.no_peer
         if peer:
             self.make_peer()
@@ -247,6 +259,7 @@ class Bench:
                 if peer:
                     self.peer_rendered(q, path_peer, os.path.join(shots, "peer-q%d.png" % q))
         self.sizes()
+        self.load_after = os.getloadavg()[0]
         if a.shots:
             os.makedirs(a.shots, exist_ok=True)
             for n in os.listdir(shots):
@@ -270,6 +283,8 @@ class Bench:
                   a.runs, a.render_runs, a.frames, WARMUP_FRAMES,
                   "; simulation frames of a headless autoplay" if self.autoplay
                   else "; simulation frames of headless Gameplay, level 1, the player standing"),
+                 "", "Machine: %d processors, load average %.1f at the start and %.1f at the end (other work "
+                 "shares it; quote the ratios)." % (os.cpu_count(), self.load_before, self.load_after),
                  "", "| figure | ours | peer (Godot 3.2.3) | ours / peer |", "| --- | --- | --- | --- |"]
         for name, sides in self.figures.items():
             o, p = median(sides["ours"]), median(sides["peer"])
