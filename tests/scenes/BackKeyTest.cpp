@@ -102,9 +102,13 @@ TEST_P(BackKey, InPlayPausesResumesAndLeavesTheCompletionPanelForHome) {
   Do("call GameManager#GameManager OnLevelComplete [0]");
   Do("frames 2");
   ASSERT_TRUE(Shown("Hud/Complete"));
+  EXPECT_TRUE(Shown("AdLayer/Views/MRec")) << "the panel shows the MREC beside it";
   Push(key);
   EXPECT_FALSE(Shown("Hud/Pause")) << "the panel keeps the key from the pause button";
   EXPECT_TRUE(Shown("Hud/Loading")) << "back on the completion panel is its Home";
+  Do("step 6.5");
+  EXPECT_EQ(e->scenes().activeSceneName(), "MainMenu");
+  EXPECT_FALSE(Shown("AdLayer/Views/MRec")) << "leaving the panel hides its MREC";
   EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty()) << log.Texts(engine::LogLevel::Error)[0];
 }
 
