@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/Quality.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlApi.h"
@@ -185,6 +187,15 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
+// CPU time of every thread of the process (the rasteriser's too), in ms: on
+// a loaded machine a steadier measure of the work a frame asks than its
+// wall time.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void TorchRoom(benchmark::State& state, bool withModels) {
   engine::EngineOptions options;
   options.headless = false;
@@ -241,6 +252,89 @@ BENCHMARK(BM_TorchRoom)->Arg(0)->Arg(3)->Iterations(600)->Unit(benchmark::kMilli
 
 void BM_TorchRoomModels(benchmark::State& state) { TorchRoom(state, true); }
 BENCHMARK(BM_TorchRoomModels)->Arg(3)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Gameplay house (the render tests' copy of it, with the game's models
+// and project settings) along a fixed walk through its rooms: the corridor,
+// the living room, the nursery, the kitchen, the changing room and the
+// bedroom, looking where the walk goes. Each iteration is one whole frame a
+// step further along the walk, so the frames differ as a player's do.
+const Vec3 kWalk[] = {{-6.5f, 0, -7},   {-4.3f, 0, -7},  {-4.3f, 0, -4.f}, {-3.f, 0, -1.5f}, {-4.3f, 0, 1.5f},
+                      {-3.f, 0, 3.f},   {-1.f, 0, 3.f},  {1.5f, 0, 3.f},   {4.f, 0, 2.f},    {4.3f, 0, -1.5f},
+                      {5.f, 0, -4.f},   {0.5f, 0, -3.f}, {-3.f, 0, -3.f},  {-4.3f, 0, -6.5f}, {0.f, 0, -7.f},
+                      {2.5f, 0, -7.5f}, {4.f, 0, -8.5f}};
+constexpr int kWalkFrames = 360;
+
+// The point `along` metres down the walk.
+Vec3 OnWalk(float along) {
+  for (size_t i = 0; i + 1 < std::size(kWalk); ++i) {
+    const float leg = glm::distance(kWalk[i], kWalk[i + 1]);
+    if (along <= leg) return glm::mix(kWalk[i], kWalk[i + 1], along / leg);
+    along -= leg;
+  }
+  return kWalk[std::size(kWalk) - 1];
+}
+
+float WalkLength() {
+  float total = 0.f;
+  for (size_t i = 0; i + 1 < std::size(kWalk); ++i) total += glm::distance(kWalk[i], kWalk[i + 1]);
+  return total;
+}
+
+void BM_House(benchmark::State& state) {
+  engine::EngineOptions options;
+  options.headless = false;
+  engine::Engine e(options);
+  auto* gl = dynamic_cast<engine::GlRenderer*>(&e.Get<engine::RenderSystem>()->renderer());
+  if (!gl) {
+    state.SkipWithError("no GL renderer: no window or context under this video driver");
+    return;
+  }
+  engine::QualitySettings::SetLevel(static_cast<int>(state.range(0)), true);
+  const std::string loaded = e.scenes().LoadNow(HUSHABY_SCENES_DIR "/../tests/engine/render_gl/fixtures/GameplayHouse.json");
+  if (!loaded.empty()) {
+    state.SkipWithError(loaded.c_str());
+    return;
+  }
+  auto& player = e.scenes().active().Find("PlayerController")->transform();
+  e.scenes().active().Find("PlayerController/Body/Camera")->transform().SetLocalEulerAngles({8, 0, 0});
+  const float length = WalkLength();
+  int frame = 0;
+  auto step = [&] {
+    const float along = length * static_cast<float>(frame % kWalkFrames) / kWalkFrames;
+    const Vec3 at = OnWalk(along), ahead = OnWalk(along + 1.5f) - at;
+    player.SetLocalPosition(at);
+    if (glm::length(ahead) > 1e-3f) player.SetLocalEulerAngles({0, glm::degrees(std::atan2(ahead.x, ahead.z)), 0});
+    ++frame;
+    e.Frame(1.0 / 60.0);
+    gl->Finish();
+  };
+  for (int i = 0; i < 30; ++i) step();  // shaders and buffers settle
+  frame = 0;
+  std::vector<double> ms;
+  long draws = 0, meshes = 0;
+  const double cpuStart = ProcessCpuMs();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    draws += gl->stats().drawCalls;
+    meshes += gl->stats().meshesDrawn;
+  }
+  const auto n = static_cast<double>(ms.size());
+  state.counters["work_ms"] = (ProcessCpuMs() - cpuStart) / n;
+  state.counters["p50_ms"] = Percentile(ms, 0.50);
+  state.counters["p99_ms"] = Percentile(ms, 0.99);
+  state.counters["meshes"] = static_cast<double>(meshes) / n;
+  state.counters["draws"] = static_cast<double>(draws) / n;
+  const engine::PixelSize size = gl->window().drawableSize();
+  state.SetLabel(fmt::format("{} at {}x{}", gl->description(), size.width, size.height));
+}
+BENCHMARK(BM_House)
+    ->ArgName("quality")
+    ->DenseRange(0, 3)
+    ->Iterations(kWalkFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What one full-screen pass costs at the window's size, whatever draws it:
 // the floor under any frame that has a post pass or an upscale, and the

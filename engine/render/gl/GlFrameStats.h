@@ -14,7 +14,7 @@ struct FrameStats {
   int drawCalls = 0;
   int meshesDrawn = 0;     // after culling, all views
   int lightsUsed = 0;
-  int addedLightPasses = 0;  // lights drawn over their own part of the screen
+  int objectLights = 0;    // over the opaque meshes drawn, the lights each is shaded with
   int lineSegments = 0;
   int particlesDrawn = 0;
   int widgetsDrawn = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -97,7 +98,7 @@ GlScenePass::GlScenePass(GlContextKind kind, GlMeshes& meshes, GlTextures& textu
   depth_ = std::make_unique<GlProgram>(kind, "depth", kDepthVertex, kDepthFragment);
   depthViewProjection_ = depth_->Uniform("uViewProjection");
   // The variants most scenes start with, so that their first frame does not wait.
-  LitVariant(1, false, 0, false);
+  LitVariant(1, false, 0);
   UnlitVariant(0);
 
   glGenVertexArrays(1, &streamArray_);
@@ -119,14 +120,14 @@ GlScenePass::~GlScenePass() {
   glDeleteVertexArrays(1, &streamArray_);
 }
 
-GlScenePass::Lit& GlScenePass::LitVariant(int lights, bool shadow, int fog, bool add) {
-  const auto key = std::make_tuple(lights, shadow, fog, add);
+GlScenePass::Lit& GlScenePass::LitVariant(int lights, bool shadow, int fog) {
+  const auto key = std::make_tuple(lights, shadow, fog);
   auto it = lit_.find(key);
   if (it != lit_.end()) return it->second;
-  const std::string defines = fmt::format("#define LIGHTS {}\n#define SHADOW {}\n#define FOG {}\n#define ADD {}\n",
-                                          lights, shadow ? 1 : 0, fog, add ? 1 : 0);
+  const std::string defines =
+      fmt::format("#define LIGHTS {}\n#define SHADOW {}\n#define FOG {}\n", lights, shadow ? 1 : 0, fog);
   Lit v;
-  v.program = std::make_unique<GlProgram>(kind_, fmt::format("lit {}/{}/{}/{}", lights, shadow, fog, add), kLitVertex,
+  v.program = std::make_unique<GlProgram>(kind_, fmt::format("lit {}/{}/{}", lights, shadow, fog), kLitVertex,
                                           kLitFragment, defines);
   const GlProgram& l = *v.program;
   v.viewProjection = l.Uniform("uViewProjection");
@@ -187,7 +188,7 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
     if (mesh.indexCount == 0) continue;
     const Sphere s = WorldSphere(mesh, d.world);
     if (!SphereInside(frustum, s.centre, s.radius)) continue;
-    items_.push_back({&mesh, 0, 0.f, &d});
+    items_.push_back({&mesh, 0, 0u, 0.f, &d});
   }
   // Closed meshes first: drawn with their front faces culled.
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -198,7 +199,7 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
   batches_.clear();
   for (const Item& it : items_) {
     if (batches_.empty() || batches_.back().mesh != it.mesh)
-      batches_.push_back({it.mesh, 0, instances_.size(), 0, 0.f});
+      batches_.push_back({it.mesh, 0, 0u, instances_.size(), 0, 0.f});
     instances_.push_back(InstanceOf(*it.draw));
     ++batches_.back().count;
   }
@@ -298,78 +299,46 @@ void GlScenePass::ChooseLights(const FrameView& v) {
 
 namespace {
 
-// The part of the target a sphere covers, as a scissor rect; false when it
-// covers none of it. In view space (looking along +z) the sphere's extent
-// over depth bounds its projection; a sphere around the eye covers it all.
-bool ScreenRect(const RenderFrame::View& view, Vec3 centre, float radius, PixelSize target, int rect[4]) {
-  const Vec3 c = Vec3(view.view * Vec4(centre, 1.f));
-  Vec2 lo(-1.f), hi(1.f);
-  if (c.z - radius > 1e-3f) {
-    auto bound = [&](float edge, bool upper) {
-      // x / z is largest where x is and z is least (for a positive x), and so on.
-      const bool nearer = upper ? edge > 0.f : edge < 0.f;
-      return edge / (nearer ? c.z - radius : c.z + radius);
-    };
-    const Mat4& p = view.projection;
-    lo = {p[0][0] * bound(c.x - radius, false), p[1][1] * bound(c.y - radius, false)};
-    hi = {p[0][0] * bound(c.x + radius, true), p[1][1] * bound(c.y + radius, true)};
-    lo = glm::clamp(lo, Vec2(-1.f), Vec2(1.f));
-    hi = glm::clamp(hi, Vec2(-1.f), Vec2(1.f));
-  }
-  if (lo.x >= hi.x || lo.y >= hi.y) return false;
-  const float w = static_cast<float>(target.width), h = static_cast<float>(target.height);
-  const int x0 = static_cast<int>(std::floor((lo.x + 1.f) * 0.5f * w));
-  const int y0 = static_cast<int>(std::floor((lo.y + 1.f) * 0.5f * h));
-  const int x1 = static_cast<int>(std::ceil((hi.x + 1.f) * 0.5f * w));
-  const int y1 = static_cast<int>(std::ceil((hi.y + 1.f) * 0.5f * h));
-  rect[0] = x0;
-  rect[1] = y0;
-  rect[2] = x1 - x0;
-  rect[3] = y1 - y0;
-  return rect[2] > 0 && rect[3] > 0;
+// Whether a light's reach touches a sphere: a directional light reaches
+// everything; a point light its range; a spot light the part of its range
+// inside its cone.
+bool Reaches(const RenderFrame::LightDraw& l, const Sphere& s) {
+  if (l.type == LightType::Directional) return true;
+  const Vec3 d = s.centre - l.position;
+  const float distance = glm::length(d);
+  if (distance > l.range + s.radius) return false;
+  if (l.type != LightType::Spot || distance <= s.radius) return true;
+  const Vec3 dir = glm::length(l.direction) > 0.f ? glm::normalize(l.direction) : kForward;
+  const float half = glm::radians(std::min(l.spotAngle * 0.5f, 89.f));
+  // The sphere's distance from the cone's surface, on the side away from its axis.
+  const float along = glm::dot(d, dir);
+  const float across = std::sqrt(std::max(distance * distance - along * along, 0.f));
+  return std::cos(half) * across - std::sin(half) * along <= s.radius;
 }
-
-// A light that reaches more of the screen than this shades in the first
-// pass: an added pass over nearly all of it would cost more.
-constexpr float kBaseShare = 0.5f;
 
 }  // namespace
 
-void GlScenePass::SplitLights(const FrameView& v) {
-  const Shadow& shadow = v.shadow;
-  const PixelSize target = v.target;
-  base_.clear();
-  added_.clear();
-  const float screen = static_cast<float>(target.width) * static_cast<float>(target.height);
-  for (const RenderFrame::LightDraw* l : lights_) {
-    Added a{l, {0, 0, target.width, target.height}, 0, 0};
-    const bool local = l->type != LightType::Directional && !(shadow.drawn && l == shadow.light);
-    if (local) {
-      if (!ScreenRect(v.view, l->position, l->range, target, a.scissor)) continue;
-      const float share = static_cast<float>(a.scissor[2]) * static_cast<float>(a.scissor[3]) / screen;
-      if (share <= kBaseShare) {
-        added_.push_back(a);
-        continue;
-      }
-    }
-    base_.push_back(l);
-  }
-  // With nothing in the first pass, the first added light may as well be.
-  if (base_.empty() && !added_.empty()) {
-    base_.push_back(added_.front().light);
-    added_.erase(added_.begin());
+void GlScenePass::ReachLights() {
+  for (Item& it : items_) {
+    it.lights = 0;
+    const Sphere s = WorldSphere(*it.mesh, it.draw->world);
+    for (size_t i = 0; i < lights_.size(); ++i)
+      if (Reaches(*lights_[i], s)) it.lights |= 1u << i;
   }
 }
 
-GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, const std::vector<const RenderFrame::LightDraw*>& lights,
-                                      bool add) {
+GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, unsigned mask) {
   const RenderFrame& frame = fv.frame;
   const Shadow& shadow = fv.shadow;
   const Vec3 eye = fv.eye;
-  const bool shadowed = shadow.drawn && std::find(lights.begin(), lights.end(), shadow.light) != lights.end();
+  std::array<const RenderFrame::LightDraw*, kMaxLights> lights{};
+  int count = 0;
+  for (size_t i = 0; i < lights_.size(); ++i)
+    if (mask & (1u << i)) lights[static_cast<size_t>(count++)] = lights_[i];
+  const bool shadowed = shadow.drawn && std::find(lights.begin(), lights.begin() + count, shadow.light) !=
+                                            lights.begin() + count;
   const int fog = static_cast<int>(FogOf(frame.environment.fog).x);
-  const int count = static_cast<int>(lights.size());
-  Lit& v = LitVariant(count, shadowed, fog, add);
+  Lit& v = LitVariant(count, shadowed, fog);
   v.program->Use();
 
   std::array<Vec4, kMaxLights> position{}, direction{}, colour{};
@@ -420,15 +389,12 @@ GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, const std::vector<con
 
 void GlScenePass::DrawMeshes(const FrameView& v, FrameStats& stats) {
   CullMeshes(v);
-  BatchMeshes();
   ChooseLights(v);
-  SplitLights(v);
-  BatchAddedLights();
+  ReachLights();
+  BatchMeshes();
   if (instances_.empty()) return;
   meshes_.UploadInstances(instances_);
-  DrawDepth(v, stats);
-  DrawBaseLights(v, stats);
-  DrawAddedLights(v, stats);
+  DrawLit(v, stats);
   DrawSeeThrough(v, stats);
   stats.meshesDrawn += static_cast<int>(items_.size());
 }
@@ -443,26 +409,29 @@ void GlScenePass::CullMeshes(const FrameView& v) {
     const Sphere s = WorldSphere(mesh, d.world);
     if (!SphereInside(frustum, s.centre, s.radius)) continue;
     const GLuint texture = textures_.ForMaterial(*d.material);
-    items_.push_back({&mesh, texture, glm::distance(s.centre, v.eye), &d});
+    items_.push_back({&mesh, texture, 0u, glm::distance(s.centre, v.eye), &d});
   }
   // Opaque ones first; see-through ones after them, farthest first.
   auto seeThrough = [](const Item& i) { return i.draw->material->blend || i.draw->color.a < 0.999f; };
   auto split = std::stable_partition(items_.begin(), items_.end(), [&](const Item& i) { return !seeThrough(i); });
   opaque_ = static_cast<size_t>(split - items_.begin());
-  std::sort(items_.begin(), split, [](const Item& a, const Item& b) {
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.texture != b.texture) return a.texture < b.texture;
-    return a.distance < b.distance;
-  });
   std::sort(split, items_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
 }
 
 void GlScenePass::BatchMeshes() {
+  // Runs of one mesh, texture and light list make the batches.
+  std::sort(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(opaque_), [](const Item& a, const Item& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    if (a.lights != b.lights) return a.lights < b.lights;
+    return a.distance < b.distance;
+  });
   batches_.clear();
   for (size_t i = 0; i < opaque_; ++i) {
     const Item& it = items_[i];
-    if (batches_.empty() || batches_.back().mesh != it.mesh || batches_.back().texture != it.texture)
-      batches_.push_back({it.mesh, it.texture, i, 0, it.distance});
+    const Batch* last = batches_.empty() ? nullptr : &batches_.back();
+    if (!last || last->mesh != it.mesh || last->texture != it.texture || last->lights != it.lights)
+      batches_.push_back({it.mesh, it.texture, it.lights, i, 0, it.distance});
     ++batches_.back().count;
   }
   // Nearest batches first, so that the depth test spares hidden pixels.
@@ -477,26 +446,6 @@ void GlScenePass::BatchMeshes() {
   for (size_t i = opaque_; i < items_.size(); ++i) instances_.push_back(InstanceOf(*items_[i].draw));
 }
 
-// The opaque items are in mesh and texture order, so runs make batches.
-void GlScenePass::BatchAddedLights() {
-  addedBatches_.clear();
-  for (Added& a : added_) {
-    a.firstBatch = addedBatches_.size();
-    const Vec3 at = a.light->position;
-    for (size_t i = 0; i < opaque_; ++i) {
-      const Item& it = items_[i];
-      const Sphere s = WorldSphere(*it.mesh, it.draw->world);
-      if (glm::distance(s.centre, at) > s.radius + a.light->range) continue;
-      Batch* last = addedBatches_.size() > a.firstBatch ? &addedBatches_.back() : nullptr;
-      if (!last || last->mesh != it.mesh || last->texture != it.texture)
-        addedBatches_.push_back({it.mesh, it.texture, instances_.size(), 0, 0.f});
-      instances_.push_back(InstanceOf(*it.draw));
-      ++addedBatches_.back().count;
-    }
-    a.batchCount = addedBatches_.size() - a.firstBatch;
-  }
-}
-
 void GlScenePass::DrawBatch(const Batch& b, FrameStats& stats) {
   meshes_.Bind(*b.mesh, b.first);
   glBindTexture(GL_TEXTURE_2D, b.texture);
@@ -504,9 +453,10 @@ void GlScenePass::DrawBatch(const Batch& b, FrameStats& stats) {
   ++stats.drawCalls;
 }
 
-// Depth first, so that the lit passes shade each pixel once: shading is
-// what costs, and furniture stands in front of furniture.
-void GlScenePass::DrawDepth(const FrameView& v, FrameStats& stats) {
+// Each batch with the lights that reach it, nearest first. A depth pre-pass
+// would shade each pixel once, but in the house it costs more than the
+// overdraw it saves (rooms seen from inside hide little behind furniture).
+void GlScenePass::DrawLit(const FrameView& v, FrameStats& stats) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -515,48 +465,26 @@ void GlScenePass::DrawDepth(const FrameView& v, FrameStats& stats) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  if (batches_.empty()) return;
-  depth_->Use();
-  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  for (const Batch& b : batches_) DrawBatch(b, stats);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_FALSE);
-}
-
-void GlScenePass::DrawBaseLights(const FrameView& v, FrameStats& stats) {
-  UseLit(v, base_, false);
-  for (const Batch& b : batches_) DrawBatch(b, stats);
-  stats.lightsUsed = std::max(stats.lightsUsed, static_cast<int>(lights_.size()));
-}
-
-// Each added light over its own part of the screen, only on what it reaches.
-void GlScenePass::DrawAddedLights(const FrameView& v, FrameStats& stats) {
-  if (added_.empty()) return;
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-  glEnable(GL_SCISSOR_TEST);
-  for (const Added& a : added_) {
-    if (a.batchCount == 0) continue;
-    one_.assign(1, a.light);
-    UseLit(v, one_, true);
-    glScissor(a.scissor[0], a.scissor[1], a.scissor[2], a.scissor[3]);
-    for (size_t i = a.firstBatch; i < a.firstBatch + a.batchCount; ++i) DrawBatch(addedBatches_[i], stats);
-    ++stats.addedLightPasses;
+  unsigned current = ~0u;
+  for (const Batch& b : batches_) {
+    if (b.lights != current) UseLit(v, current = b.lights);
+    DrawBatch(b, stats);
+    stats.objectLights += static_cast<int>(b.count) * std::popcount(b.lights);
   }
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
+  stats.lightsUsed = std::max(stats.lightsUsed, static_cast<int>(lights_.size()));
 }
 
 // See-through meshes are few: all lights at once, farthest first.
 void GlScenePass::DrawSeeThrough(const FrameView& v, FrameStats& stats) {
   if (opaque_ < items_.size()) {
-    UseLit(v, lights_, false);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (size_t i = opaque_; i < items_.size(); ++i)
-      DrawBatch({items_[i].mesh, items_[i].texture, seeThroughFirst_ + (i - opaque_), 1, 0.f}, stats);
+    for (size_t i = opaque_; i < items_.size(); ++i) {
+      const Item& it = items_[i];
+      UseLit(v, it.lights);
+      DrawBatch({it.mesh, it.texture, it.lights, seeThroughFirst_ + (i - opaque_), 1, 0.f}, stats);
+    }
     glDisable(GL_BLEND);
   }
   glDepthMask(GL_TRUE);

@@ -8,10 +8,8 @@
 // billboards. Shading is forward: ambient light plus up to kMaxLights
 // directional, point and spot lights that reach the view (the ones nearest
 // it when there are more), the shadow of the one spot light, emission, then
-// fog. Directional lights, the shadowed torch and lights that reach most of
-// the screen shade in one pass; every other light is added afterwards over
-// its own part of the screen and only on what it reaches, so that a small
-// lamp costs only the pixels it lights.
+// fog. Each mesh is shaded with only the lights whose reach touches it, so
+// that a chair far from a lamp does not pay for the lamp.
 #include <map>
 #include <tuple>
 #include <memory>
@@ -51,21 +49,17 @@ class GlScenePass {
   struct Item {
     const GlMesh* mesh;
     GLuint texture;
+    unsigned lights;  // the lights of lights_ that reach it, one bit each
     float distance;
     const RenderFrame::MeshDraw* draw;
   };
   struct Batch {
     const GlMesh* mesh;
     GLuint texture;
+    unsigned lights;
     size_t first;
     size_t count;
     float distance;
-  };
-  struct Added {
-    const RenderFrame::LightDraw* light;
-    int scissor[4];  // x, y, width, height in target pixels
-    size_t firstBatch;
-    size_t batchCount;
   };
   struct UnlitRun {
     GLuint texture;
@@ -98,8 +92,8 @@ class GlScenePass {
   GlContextKind kind_;
   GlMeshes& meshes_;
   GlTextures& textures_;
-  // Made when first needed, by (lights, shadow, fog, added pass).
-  std::map<std::tuple<int, bool, int, bool>, Lit> lit_;
+  // Made when first needed, by (lights, shadow, fog).
+  std::map<std::tuple<int, bool, int>, Lit> lit_;
   std::map<int, Unlit> unlit_;
   std::unique_ptr<GlProgram> depth_;
   GLint depthViewProjection_ = -1;
@@ -108,41 +102,32 @@ class GlScenePass {
   // Kept between frames so that a frame allocates nothing.
   std::vector<Item> items_;  // what the view sees: opaque ones first
   size_t opaque_ = 0;        // how many of items_ are opaque
-  std::vector<Batch> batches_;
+  std::vector<Batch> batches_;  // by mesh, texture and light list, nearest first
   std::vector<Instance> instances_;
   size_t seeThroughFirst_ = 0;  // where the see-through items' instances start
   std::vector<float> stream_;
   std::vector<UnlitRun> runs_;
   std::vector<const RenderFrame::LightDraw*> lights_;
-  std::vector<const RenderFrame::LightDraw*> base_;
-  std::vector<const RenderFrame::LightDraw*> one_;
-  std::vector<Added> added_;
-  std::vector<Batch> addedBatches_;
 
-  Lit& LitVariant(int lights, bool shadow, int fog, bool add);
+  Lit& LitVariant(int lights, bool shadow, int fog);
   Unlit& UnlitVariant(int fog);
 
   // The meshes of a view, as steps in their order.
   void DrawMeshes(const FrameView& v, FrameStats& stats);
-  // items_: the meshes in the view, opaque ones first (in mesh and texture
-  // order), then see-through ones farthest first.
+  // items_: the meshes in the view, opaque ones first, then see-through
+  // ones farthest first.
   void CullMeshes(const FrameView& v);
-  // batches_ of the opaque items, nearest first, and instances_ for them
-  // and then for the see-through items.
-  void BatchMeshes();
   // The lights that reach the view, most important first, at most kMaxLights.
   void ChooseLights(const FrameView& v);
-  // Splits lights_ into base_ and added_ (without their batches yet).
-  void SplitLights(const FrameView& v);
-  // For each added light, the batches of what it reaches.
-  void BatchAddedLights();
-  // Binds the variant for `lights` and sets its uniforms; `add`: the pass
-  // of an added light, which brings only that light's share.
-  Lit& UseLit(const FrameView& v, const std::vector<const RenderFrame::LightDraw*>& lights, bool add);
+  // Each item's list of the lights of lights_ that reach it.
+  void ReachLights();
+  // batches_ of the opaque items, and instances_ for them and then for the
+  // see-through items.
+  void BatchMeshes();
+  // Binds the variant for the lights of `mask` and sets its uniforms.
+  Lit& UseLit(const FrameView& v, unsigned mask);
   void DrawBatch(const Batch& b, FrameStats& stats);
-  void DrawDepth(const FrameView& v, FrameStats& stats);
-  void DrawBaseLights(const FrameView& v, FrameStats& stats);
-  void DrawAddedLights(const FrameView& v, FrameStats& stats);
+  void DrawLit(const FrameView& v, FrameStats& stats);
   void DrawSeeThrough(const FrameView& v, FrameStats& stats);
 
   void DrawUnlit(const FrameView& v, FrameStats& stats);

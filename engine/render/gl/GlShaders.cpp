@@ -20,8 +20,6 @@ out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
 out highp vec4 vShadow;
-// The depth pre-pass computes the same positions; they must match exactly.
-invariant gl_Position;
 void main() {
   mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
   vec4 p = world * vec4(aPosition, 1.0);
@@ -39,9 +37,7 @@ void main() {
 )";
 
 // Variants: LIGHTS (0..8), SHADOW (whether one of them has the shadow map),
-// FOG (0 none, 1 linear,
-// 2 exponential, 3 exponential squared), ADD (1: a pass that adds one more
-// light's share to what is drawn). Fixed counts let the compiler
+// FOG (0 none, 1 linear, 2 exponential, 3 exponential squared). Fixed counts let the compiler
 // unroll the light loop; the light terms have no branches, which software
 // rasterisers and phone GPUs alike run faster.
 const char* const kLitFragment = R"(
@@ -88,11 +84,7 @@ float Shadow() {
 void main() {
   vec4 albedo = texture(uTexture, vUv) * vColor;
   vec3 n = normalize(vNormal);
-#if ADD
-  vec3 light = vec3(0.0);
-#else
   vec3 light = uAmbient;
-#endif
 #if SHADOW
   float shadow = Shadow();
 #endif
@@ -113,11 +105,7 @@ void main() {
     light += uLightColor[i].rgb * (fade * max(dot(n, l), 0.0));
   }
 #endif
-#if ADD
-  vec3 colour = albedo.rgb * light;
-#else
   vec3 colour = albedo.rgb * light + vEmission;
-#endif
 #if FOG > 0
   highp float distance = length(vWorld - uCamera);
 #if FOG == 1
@@ -128,12 +116,7 @@ void main() {
   highp float k = uFog.y * distance;
   float f = exp(-k * k);
 #endif
-#if ADD
-  // Fog hides an added light's share as it hides the rest.
-  colour *= f;
-#else
   colour = mix(uFogColor, colour, f);
-#endif
 #endif
   fragColor = vec4(colour, albedo.a);
 }
@@ -146,7 +129,6 @@ layout(location = 4) in vec4 aWorld1;
 layout(location = 5) in vec4 aWorld2;
 layout(location = 6) in vec4 aWorld3;
 uniform mat4 uViewProjection;
-invariant gl_Position;
 void main() {
   vec4 p = mat4(aWorld0, aWorld1, aWorld2, aWorld3) * vec4(aPosition, 1.0);
   gl_Position = uViewProjection * p;

@@ -6,11 +6,11 @@ namespace engine::gl {
 
 // Lit meshes: per vertex 0 position, 1 normal, 2 uv; per instance 3..6 the
 // world matrix's columns, 7 colour, 8 emission. Variants by LIGHTS (up to
-// kMaxLights), SHADOW, FOG (0 none, 1 linear, 2 exponential, 3 exponential
-// squared) and ADD (a pass that adds one light's share).
+// kMaxLights), SHADOW and FOG (0 none, 1 linear, 2 exponential, 3
+// exponential squared).
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
-// Depth only: the torch's shadow map, and the depth pre-pass of a view.
+// Depth only: the torch's shadow map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 // Lines and particles: 0 world position, 1 uv, 2 colour; fogged (FOG as

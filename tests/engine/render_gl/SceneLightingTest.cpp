@@ -72,23 +72,20 @@ TEST_F(Lighting, TheTorchCastsShadowsAtLevelsThatHaveThem) {
   }
 }
 
-// Seen from afar the lamp is added over its own small part of the screen;
-// from near by it reaches all of it and shades in the first pass. The box
-// looks the same either way.
-TEST_F(Lighting, ALampLightsAlikeAddedOrInTheFirstPass) {
+// A mesh is shaded with the lights that reach it: the lamp lights the box
+// alike from afar and from near by, and once the box is out of its reach the
+// box is shaded with the moon alone.
+TEST_F(Lighting, AMeshIsShadedWithTheLightsThatReachIt) {
   Load("Lamp");
   engine::QualitySettings::SetLevel(1, true);  // no post pass: plain colours
   auto& camera = Find("Camera").transform();
-  struct Case {
-    float z;
-    int added;
-  } cases[] = {{-12.f, 1}, {-3.f, 0}};
+  const float distances[] = {-12.f, -3.f};
   float seen[2] = {};
   for (int i = 0; i < 2; ++i) {
-    camera.SetLocalPosition({0, 0, cases[i].z});
+    camera.SetLocalPosition({0, 0, distances[i]});
     const engine::Screenshot shot = Shot();
     seen[i] = BrightnessAround(shot, OnScreen({0, 0, -0.5f}), 1);
-    EXPECT_EQ(gl->stats().addedLightPasses, cases[i].added) << "camera at " << cases[i].z;
+    EXPECT_EQ(gl->stats().objectLights, 2) << "the moon and the lamp, camera at " << distances[i];
   }
   // The lamp 0.7 m off the face, a fifth of the way to its range: about 0.4 and the ambient 0.05.
   EXPECT_NEAR(seen[0], 0.45f, 0.06f);
@@ -96,6 +93,7 @@ TEST_F(Lighting, ALampLightsAlikeAddedOrInTheFirstPass) {
   Find("Lamp").transform().SetLocalPosition({0, 0, -3});
   camera.SetLocalPosition({0, 0, -12});
   EXPECT_NEAR(BrightnessAround(Shot(), OnScreen({0, 0, -0.5f}), 1), 0.05f, 0.02f) << "out of the lamp's reach";
+  EXPECT_EQ(gl->stats().objectLights, 1) << "the moon alone";
 }
 
 TEST_F(Lighting, FogDarkensWithDistance) {
