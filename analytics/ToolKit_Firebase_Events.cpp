@@ -62,5 +62,6 @@ void ToolKit_Firebase_Events::OnEnable() {
 }  // namespace hushaby
 
 ENGINE_COMPONENT(hushaby::ToolKit_Firebase_Events, "ToolKit_Firebase_Events", engine::Component) {
-  t.Field("FirebaseEvents", &hushaby::ToolKit_Firebase_Events::FirebaseEvents);
+  t.Field("FirebaseEvents", &hushaby::ToolKit_Firebase_Events::FirebaseEvents,
+          "the screen this object stands for, reported whenever it is enabled");
 }

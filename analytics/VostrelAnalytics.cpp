@@ -266,8 +266,8 @@ void VostrelAnalytics::DeleteToken() {
 
 ENGINE_COMPONENT(hushaby::VostrelAnalytics, "VostrelAnalytics", engine::Component) {
   using A = hushaby::VostrelAnalytics;
-  t.Field("deviceId", &A::deviceId);
-  t.Field("isFirebaseInitialized", &A::isFirebaseInitialized);
+  t.Field("deviceId", &A::deviceId, "the device's id, given to the analytics service as the user id");
+  t.Field("isFirebaseInitialized", &A::isFirebaseInitialized, "the start-up has completed; no event is sent before");
   t.Op("Splash_Screen_Event", &A::Splash_Screen_Event);
   t.Op("Main_Menu_Screen_Event", &A::Main_Menu_Screen_Event);
   t.Op("Character_Selection_Screen_Event", &A::Character_Selection_Screen_Event);

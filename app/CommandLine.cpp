@@ -66,6 +66,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.frameTimes = value();
     } else if (a == "--command") {
       c.commands.push_back(value());
+    } else if (a == "--component-reference") {
+      c.componentReference = true;
     } else if (a == "--help" || a == "-h") {
       c.help = true;
     } else {
@@ -80,7 +82,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string Usage() {
   return "usage: hushaby [--headless] [--console] [--scene NAME|FILE] [--frames N] [--fps F]\n"
          "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline] [--screenshot FILE.png]\n"
-         "               [--quality N] [--camera-path FILE] [--frame-times FILE] [--command LINE]...\n";
+         "               [--quality N] [--camera-path FILE] [--frame-times FILE] [--command LINE]...\n"
+         "       hushaby --component-reference [--data-dir DIR]\n";
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -26,6 +26,7 @@ struct CommandLine {
   // QA console lines run in turn after the scene loads, before play
   // (`--command LINE`, repeatable): bench/run sets the game's state so.
   std::vector<std::string> commands;
+  bool componentReference = false;  // print the component reference (Markdown) and exit
   bool help = false;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneEvent.h"
+#include "engine/core/TypeDescription.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/input/InputSystem.h"
@@ -277,6 +278,18 @@ const bool builtins = [] {
       throw ConsoleError(err.what());
     }
     return Ok();
+  });
+  QaConsole::Register("types", "types [NAME]", [](Engine&, std::string_view args) {
+    const std::string_view name = Trim(args);
+    if (name.empty()) {
+      Json types = Json::array({engine::DescribeType(engine::TypeRegistry::ObjectType())});
+      for (const engine::TypeInfo* t : engine::TypeRegistry::All()) types.push_back(engine::DescribeType(*t));
+      return Ok({{"types", types}});
+    }
+    const engine::TypeInfo& object = engine::TypeRegistry::ObjectType();
+    const engine::TypeInfo* type = name == object.name ? &object : engine::TypeRegistry::Find(name);
+    if (!type) throw ConsoleError("no component type is named '" + std::string(name) + "'");
+    return Ok({{"type", engine::DescribeType(*type)}});
   });
   QaConsole::Register("prefs", "prefs", [](Engine& e, std::string_view) {
     Json values = Json::object();

@@ -2,6 +2,7 @@
 // the target frame rate or the display's vertical sync. `--headless` runs
 // without window or sound device on the manual clock, which is how tests,
 // benchmarks and bug reports drive it; so does the QA console.
+// `--component-reference` prints every registered type for scenes/README.md.
 // `--screenshot` renders a number of frames of the manual clock in a window
 // (the offscreen video driver will do) and writes the last one as PNG.
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "app/CameraPath.h"
 #include "app/CommandLine.h"
+#include "app/ComponentReference.h"
 #include "app/FrameTimes.h"
 #include "app/QaConsole.h"
 #include "engine/core/Engine.h"
@@ -90,8 +92,12 @@ int Run(const app::CommandLine& cl) {
   options.frameSeconds = 1.0 / cl.fps;
   if (cl.seed) options.seed = *cl.seed;
   options.offline = cl.offline;
-  options.headless = cl.headless || cl.console;
+  options.headless = cl.headless || cl.console || cl.componentReference;
   engine::Engine engine(options);
+  if (cl.componentReference) {
+    std::fputs(app::ComponentReference(app::QaConsole(engine).Execute("types")["types"]).c_str(), stdout);
+    return 0;
+  }
 
   const engine::Window* window = nullptr;
   if (!options.headless) {

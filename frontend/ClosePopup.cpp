@@ -11,6 +11,6 @@ void ClosePopup::Close_Popup() { engine::Destroy(*Popup, 0.25f); }
 }  // namespace hushaby
 
 ENGINE_COMPONENT(hushaby::ClosePopup, "ClosePopup", engine::Component) {
-  t.Field("Popup", &hushaby::ClosePopup::Popup);
+  t.Field("Popup", &hushaby::ClosePopup::Popup, "the popup this button removes");
   t.Op("Close_Popup", &hushaby::ClosePopup::Close_Popup);
 }

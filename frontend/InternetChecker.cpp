@@ -69,9 +69,9 @@ void InternetChecker::NoInternetAnalytics() {
 
 ENGINE_COMPONENT(hushaby::InternetChecker, "InternetChecker", engine::Component) {
   using hushaby::InternetChecker;
-  t.Field("popupPanel", &InternetChecker::popupPanel);
-  t.Field("retyButton", &InternetChecker::retyButton);
-  t.Field("Loading", &InternetChecker::Loading);
+  t.Field("popupPanel", &InternetChecker::popupPanel, "the no-internet popup");
+  t.Field("retyButton", &InternetChecker::retyButton, "the popup's retry button");
+  t.Field("Loading", &InternetChecker::Loading, "the busy indicator shown while a check is pending");
   t.Op("CheckInternetConnection", &InternetChecker::CheckInternetConnection);
   t.Op("RetryConnection", &InternetChecker::RetryConnection);
   t.Op("NoInternetAnalytics", &InternetChecker::NoInternetAnalytics);

@@ -46,20 +46,20 @@ engine::Routine SoundManager::delay() {
 
 ENGINE_COMPONENT(hushaby::SoundManager, "SoundManager", engine::Component) {
   using hushaby::SoundManager;
-  t.Field("aud_doorOpen", &SoundManager::aud_doorOpen);
-  t.Field("aud_doorClose", &SoundManager::aud_doorClose);
-  t.Field("aud_cabinOpen", &SoundManager::aud_cabinOpen);
-  t.Field("aud_cabinClose", &SoundManager::aud_cabinClose);
-  t.Field("aud_lightDim", &SoundManager::aud_lightDim);
-  t.Field("aud_ghostVoices", &SoundManager::aud_ghostVoices);
-  t.Field("aud_babyCry", &SoundManager::aud_babyCry);
-  t.Field("aud_bg", &SoundManager::aud_bg);
-  t.Field("aud_babyHappy", &SoundManager::aud_babyHappy);
-  t.Field("aud_pick", &SoundManager::aud_pick);
-  t.Field("aud_ghostAppear", &SoundManager::aud_ghostAppear);
-  t.Field("aud_ghostAttack", &SoundManager::aud_ghostAttack);
-  t.Field("aud_buttonClick", &SoundManager::aud_buttonClick);
-  t.Field("ary_dropSounds", &SoundManager::ary_dropSounds);
+  t.Field("aud_doorOpen", &SoundManager::aud_doorOpen, "a door opens");
+  t.Field("aud_doorClose", &SoundManager::aud_doorClose, "a door closes");
+  t.Field("aud_cabinOpen", &SoundManager::aud_cabinOpen, "a cabinet opens");
+  t.Field("aud_cabinClose", &SoundManager::aud_cabinClose, "a cabinet closes");
+  t.Field("aud_lightDim", &SoundManager::aud_lightDim, "the light dims, in the opening cut scene");
+  t.Field("aud_ghostVoices", &SoundManager::aud_ghostVoices, "ghost voices");
+  t.Field("aud_babyCry", &SoundManager::aud_babyCry, "the baby's crying, started and stopped by enabling the source");
+  t.Field("aud_bg", &SoundManager::aud_bg, "the background sound, on while the sound setting is on");
+  t.Field("aud_babyHappy", &SoundManager::aud_babyHappy, "the baby is happy");
+  t.Field("aud_pick", &SoundManager::aud_pick, "something is picked up");
+  t.Field("aud_ghostAppear", &SoundManager::aud_ghostAppear, "the ghost comes into view");
+  t.Field("aud_ghostAttack", &SoundManager::aud_ghostAttack, "the ghost attacks");
+  t.Field("aud_buttonClick", &SoundManager::aud_buttonClick, "the click of the gameplay buttons");
+  t.Field("ary_dropSounds", &SoundManager::ary_dropSounds, "something falls; PlayRandomDropSound picks one");
   t.Op("PlayGenericAudio", &SoundManager::PlayGenericAudio);
   t.Op("PlayButtonSound", &SoundManager::PlayButtonSound);
   t.Op("PlayRandomDropSound", &SoundManager::PlayRandomDropSound);

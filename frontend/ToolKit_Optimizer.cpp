@@ -52,5 +52,6 @@ engine::Routine ToolKit_Optimizer::Optimize() {
 }  // namespace hushaby
 
 ENGINE_COMPONENT(hushaby::ToolKit_Optimizer, "ToolKit_Optimizer", engine::Component) {
-  t.Field("waitTime", &hushaby::ToolKit_Optimizer::waitTime);
+  t.Field("waitTime", &hushaby::ToolKit_Optimizer::waitTime,
+          "seconds of game time before the frame rate and quality are set");
 }

@@ -22,8 +22,8 @@ void ToolKit_Splash::Update() {
 
 ENGINE_COMPONENT(hushaby::ToolKit_Splash, "ToolKit_Splash", engine::Component) {
   using hushaby::ToolKit_Splash;
-  t.Field("Loadingimage", &ToolKit_Splash::Loadingimage);
-  t.Field("waitTime", &ToolKit_Splash::waitTime);
-  t.Field("timer", &ToolKit_Splash::timer);
-  t.Field("Isloading", &ToolKit_Splash::Isloading);
+  t.Field("Loadingimage", &ToolKit_Splash::Loadingimage, "the splash bar, filled by its fill amount");
+  t.Field("waitTime", &ToolKit_Splash::waitTime, "seconds online the bar takes to fill");
+  t.Field("timer", &ToolKit_Splash::timer, "seconds online counted so far");
+  t.Field("Isloading", &ToolKit_Splash::Isloading, "the main menu has been asked to load");
 }

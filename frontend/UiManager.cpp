@@ -360,31 +360,32 @@ void UiManager::ShowProfile(int index) {
 
 ENGINE_COMPONENT(hushaby::UiManager, "UiManager", engine::Component) {
   using hushaby::UiManager;
-  t.Field("txt_screenTitle", &UiManager::txt_screenTitle);
-  t.Field("buttonSound", &UiManager::buttonSound);
-  t.Field("ary_Levels", &UiManager::ary_Levels);
-  t.Field("loadingManager", &UiManager::loadingManager);
-  t.Field("scr_mainMenu", &UiManager::scr_mainMenu);
-  t.Field("scr_chapterSelection", &UiManager::scr_chapterSelection);
-  t.Field("scr_difficultySelection", &UiManager::scr_difficultySelection);
-  t.Field("scr_settings", &UiManager::scr_settings);
-  t.Field("scr_ageSelection", &UiManager::scr_ageSelection);
-  t.Field("ary_chapterButtons", &UiManager::ary_chapterButtons);
-  t.Field("ary_chaptersTask", &UiManager::ary_chaptersTask);
-  t.Field("spr_on", &UiManager::spr_on);
-  t.Field("spr_off", &UiManager::spr_off);
-  t.Field("btn_soundOff", &UiManager::btn_soundOff);
-  t.Field("btn_soundOn", &UiManager::btn_soundOn);
-  t.Field("exitScreen", &UiManager::exitScreen);
-  t.Field("btn_nextChapter", &UiManager::btn_nextChapter);
-  t.Field("btn_previousChapter", &UiManager::btn_previousChapter);
-  t.Field("ary_qualityButtons", &UiManager::ary_qualityButtons);
-  t.Field("ageSlider", &UiManager::ageSlider);
-  t.Field("txt_age", &UiManager::txt_age);
-  t.Field("txt_coins", &UiManager::txt_coins);
-  t.Field("ary_profileImgs", &UiManager::ary_profileImgs);
-  t.Field("img_mainProfile", &UiManager::img_mainProfile);
-  t.Field("img_MMProfile", &UiManager::img_MMProfile);
+  t.Field("txt_screenTitle", &UiManager::txt_screenTitle, "the title of the screen on show");
+  t.Field("buttonSound", &UiManager::buttonSound, "the click of every menu button");
+  t.Field("ary_Levels", &UiManager::ary_Levels, "one level button per level index");
+  t.Field("loadingManager", &UiManager::loadingManager, "the loading screen that starts the gameplay scene");
+  t.Field("scr_mainMenu", &UiManager::scr_mainMenu, "the main screen");
+  t.Field("scr_chapterSelection", &UiManager::scr_chapterSelection, "the chapter selection screen");
+  t.Field("scr_difficultySelection", &UiManager::scr_difficultySelection, "the difficulty selection screen");
+  t.Field("scr_settings", &UiManager::scr_settings, "the settings screen");
+  t.Field("scr_ageSelection", &UiManager::scr_ageSelection, "the age screen, opened on the very first start only");
+  t.Field("ary_chapterButtons", &UiManager::ary_chapterButtons, "one chapter panel per chapter");
+  t.Field("ary_chaptersTask", &UiManager::ary_chaptersTask, "one task panel per chapter; may be shorter");
+  t.Field("spr_on", &UiManager::spr_on, "the look of a toggle that is on or chosen");
+  t.Field("spr_off", &UiManager::spr_off, "the look of a toggle that is off or not chosen");
+  t.Field("btn_soundOff", &UiManager::btn_soundOff, "the sound-off toggle");
+  t.Field("btn_soundOn", &UiManager::btn_soundOn, "the sound-on toggle");
+  t.Field("exitScreen", &UiManager::exitScreen, "the exit confirmation screen");
+  t.Field("btn_nextChapter", &UiManager::btn_nextChapter, "the chapter carousel's right arrow");
+  t.Field("btn_previousChapter", &UiManager::btn_previousChapter, "the chapter carousel's left arrow");
+  t.Field("ary_qualityButtons", &UiManager::ary_qualityButtons, "one button per quality level");
+  t.Field("ageSlider", &UiManager::ageSlider, "the age slider");
+  t.Field("txt_age", &UiManager::txt_age, "the age as a number");
+  t.Field("txt_coins", &UiManager::txt_coins, "the coin count");
+  t.Field("ary_profileImgs", &UiManager::ary_profileImgs,
+          "the profile choices; child 0 the selection mark, child 1 the picture");
+  t.Field("img_mainProfile", &UiManager::img_mainProfile, "shows the chosen profile picture");
+  t.Field("img_MMProfile", &UiManager::img_MMProfile, "shows the chosen profile picture on the main screen too");
   t.Op("PlayButtonSound", &UiManager::PlayButtonSound);
   t.Op("OnMMPlay", &UiManager::OnMMPlay);
   t.Op("OnExitYes", &UiManager::OnExitYes);
@@ -400,8 +401,10 @@ ENGINE_COMPONENT(hushaby::UiManager, "UiManager", engine::Component) {
   t.Op("OnNextChapter", &UiManager::OnNextChapter);
   t.Op("OnSelectLevel", &UiManager::OnSelectLevel);
   t.Op("Fake", &UiManager::Fake);
-  t.Property("selectedLevelPref", &UiManager::selectedLevelPref, &UiManager::selectedLevelPref);
-  t.Property("selectedChapterPref", &UiManager::selectedChapterPref, &UiManager::selectedChapterPref);
+  t.Property("selectedLevelPref", &UiManager::selectedLevelPref, &UiManager::selectedLevelPref,
+             "the stored level index the gameplay scene plays");
+  t.Property("selectedChapterPref", &UiManager::selectedChapterPref, &UiManager::selectedChapterPref,
+             "the stored chapter index; nothing in the menu uses it");
   t.Op("OnSoundOn", &UiManager::OnSoundOn);
   t.Op("OnSoundOff", &UiManager::OnSoundOff);
   t.Op("OnQuailtyChange", &UiManager::OnQuailtyChange);

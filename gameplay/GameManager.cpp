@@ -242,30 +242,36 @@ void GameManager::HideMrecAd() {
 
 ENGINE_COMPONENT(hushaby::GameManager, "GameManager", engine::Component) {
   using hushaby::GameManager;
-  t.Field("isTestMode", &GameManager::isTestMode);
-  t.Field("testLevel", &GameManager::testLevel);
-  t.Field("actionBtn", &GameManager::actionBtn);
-  t.Field("infoTxt", &GameManager::infoTxt);
-  t.Field("txt_discription", &GameManager::txt_discription);
-  t.Field("playerCam", &GameManager::playerCam);
-  t.Field("playerController", &GameManager::playerController);
-  t.Field("babyFaceAnimator", &GameManager::babyFaceAnimator);
-  t.Field("baby", &GameManager::baby);
-  t.Field("playerTorch", &GameManager::playerTorch);
-  t.Field("torchLight", &GameManager::torchLight);
-  t.Field("startingCutScene", &GameManager::startingCutScene);
-  t.Field("playerUi", &GameManager::playerUi);
-  t.Field("generalUi", &GameManager::generalUi);
-  t.Field("failscreen", &GameManager::failscreen);
-  t.Field("attackScreen", &GameManager::attackScreen);
-  t.Field("pauseScreen", &GameManager::pauseScreen);
-  t.Field("ary_levels", &GameManager::ary_levels);
-  t.Field("handsController", &GameManager::handsController);
-  t.Field("isTorchPicked", &GameManager::isTorchPicked);
-  t.Field("damageScreen", &GameManager::damageScreen);
-  t.Field("pnl_lvlComplete", &GameManager::pnl_lvlComplete);
-  t.Field("loadingManager", &GameManager::loadingManager);
-  t.Field("navPath", &GameManager::navPath);
+  t.Field("isTestMode", &GameManager::isTestMode,
+          "plays level testLevel instead of the stored choice and sends no level-start event; for QA runs");
+  t.Field("testLevel", &GameManager::testLevel, "the level test mode plays, counted from 1");
+  t.Field("actionBtn", &GameManager::actionBtn,
+          "the on-screen action button, shown while something usable is aimed at");
+  t.Field("infoTxt", &GameManager::infoTxt, "the name of the aimed object, beside the action button");
+  t.Field("txt_discription", &GameManager::txt_discription, "the one-line task of the current level");
+  t.Field("playerCam", &GameManager::playerCam, "the player's camera; carried objects are parented to it");
+  t.Field("playerController", &GameManager::playerController,
+          "the player rig; its first child, the body, carries the movement controller");
+  t.Field("babyFaceAnimator", &GameManager::babyFaceAnimator, "the baby's face animator");
+  t.Field("baby", &GameManager::baby, "the current level's baby; set at start-up from the level root");
+  t.Field("playerTorch", &GameManager::playerTorch, "the torch in the player's hand, shown once picked");
+  t.Field("torchLight", &GameManager::torchLight, "the torch's light, switched on once picked");
+  t.Field("startingCutScene", &GameManager::startingCutScene,
+          "root of the opening cut scene, played before the first level");
+  t.Field("playerUi", &GameManager::playerUi, "the in-play controls, hidden when a level ends");
+  t.Field("generalUi", &GameManager::generalUi, "the gameplay overlay, hidden during the cut scene");
+  t.Field("failscreen", &GameManager::failscreen, "the level-failed panel");
+  t.Field("attackScreen", &GameManager::attackScreen, "the ghost-attack overlay");
+  t.Field("pauseScreen", &GameManager::pauseScreen, "the pause panel");
+  t.Field("ary_levels", &GameManager::ary_levels,
+          "the level roots by level index; each root's first child is its baby");
+  t.Field("handsController", &GameManager::handsController, "the player's hands");
+  t.Field("isTorchPicked", &GameManager::isTorchPicked, "the torch is on; true from the moment it is picked up");
+  t.Field("damageScreen", &GameManager::damageScreen,
+          "the overlay shown while the player moves in a guarded room without sneaking");
+  t.Field("pnl_lvlComplete", &GameManager::pnl_lvlComplete, "the level-complete panel");
+  t.Field("loadingManager", &GameManager::loadingManager, "the loading screen that loads the next scene");
+  t.Field("navPath", &GameManager::navPath, "the guide line towards the current goal");
   t.Op("OnLevelComplete", &GameManager::OnLevelComplete);
   t.Op("co_LevelComplete", &GameManager::co_LevelComplete);
   t.Op("OnGameFail", &GameManager::OnGameFail);

@@ -48,8 +48,8 @@ void HandsAnimsController::BabyPick() {
 
 ENGINE_COMPONENT(hushaby::HandsAnimsController, "HandsAnimsController", engine::Component) {
   using hushaby::HandsAnimsController;
-  t.Field("RightHand", &HandsAnimsController::RightHand);
-  t.Field("LeftHand", &HandsAnimsController::LeftHand);
+  t.Field("RightHand", &HandsAnimsController::RightHand, "the right hand; carries an animator");
+  t.Field("LeftHand", &HandsAnimsController::LeftHand, "the left hand; carries an animator");
   t.Op("PickAnimRightHand", &HandsAnimsController::PickAnimRightHand);
   t.Op("TorchHoldAnimRightHand", &HandsAnimsController::TorchHoldAnimRightHand);
   t.Op("DoorOpenAnimRightHand", &HandsAnimsController::DoorOpenAnimRightHand);

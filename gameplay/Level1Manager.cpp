@@ -27,13 +27,14 @@ void Level1Manager::CloseDoor() {
 
 ENGINE_COMPONENT(hushaby::Level1Manager, "Level1Manager", engine::Component) {
   using hushaby::Level1Manager;
-  t.Field("baby", &Level1Manager::baby);
-  t.Field("babyCryParticles", &Level1Manager::babyCryParticles);
-  t.Field("babyCourt", &Level1Manager::babyCourt);
-  t.Field("babyCoatPos", &Level1Manager::babyCoatPos);
-  t.Field("playerPos", &Level1Manager::playerPos);
-  t.Field("playerRot", &Level1Manager::playerRot);
-  t.Field("cutScene", &Level1Manager::cutScene);
-  t.Field("door", &Level1Manager::door);
+  t.Field("baby", &Level1Manager::baby, "the baby on the sofa, shown once the torch is picked");
+  t.Field("babyCryParticles", &Level1Manager::babyCryParticles, "the crying effect, shown while the baby cries");
+  t.Field("babyCourt", &Level1Manager::babyCourt,
+          "the cot; shown with its first child as a marker once the baby is carried");
+  t.Field("babyCoatPos", &Level1Manager::babyCoatPos, "where the baby is laid in the cot");
+  t.Field("playerPos", &Level1Manager::playerPos, "the player's start pose");
+  t.Field("playerRot", &Level1Manager::playerRot, "where the view turns when the baby starts crying");
+  t.Field("cutScene", &Level1Manager::cutScene, "the closing cut scene, played when the baby is in its cot");
+  t.Field("door", &Level1Manager::door, "a door with a DoorHandler, closed by CloseDoor");
   t.Op("CloseDoor", &Level1Manager::CloseDoor);
 }

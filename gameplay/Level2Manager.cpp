@@ -38,14 +38,15 @@ void Level2Manager::ChangePlayerRot() {
 
 ENGINE_COMPONENT(hushaby::Level2Manager, "Level2Manager", engine::Component) {
   using hushaby::Level2Manager;
-  t.Field("playerPos", &Level2Manager::playerPos);
-  t.Field("babyDeskPos", &Level2Manager::babyDeskPos);
-  t.Field("baby", &Level2Manager::baby);
-  t.Field("pamperfake", &Level2Manager::pamperfake);
-  t.Field("pamper", &Level2Manager::pamper);
-  t.Field("props", &Level2Manager::props);
-  t.Field("catchTrigger", &Level2Manager::catchTrigger);
-  t.Field("playerRot", &Level2Manager::playerRot);
+  t.Field("playerPos", &Level2Manager::playerPos, "the player's start pose");
+  t.Field("babyDeskPos", &Level2Manager::babyDeskPos, "where the baby is laid on the changing desk");
+  t.Field("baby", &Level2Manager::baby, "the level's baby");
+  t.Field("pamperfake", &Level2Manager::pamperfake,
+          "its first child marks the changing desk while the baby is carried");
+  t.Field("pamper", &Level2Manager::pamper, "the clean diaper the player puts on the baby");
+  t.Field("props", &Level2Manager::props, "shown when the baby is laid on the desk");
+  t.Field("catchTrigger", &Level2Manager::catchTrigger, "activated when the diaper is picked up");
+  t.Field("playerRot", &Level2Manager::playerRot, "the view ChangePlayerRot turns the player to");
   t.Op("ChangeBabyPos", &Level2Manager::ChangeBabyPos);
   t.Op("BabyInteractable", &Level2Manager::BabyInteractable);
   t.Op("BabyUnInteractable", &Level2Manager::BabyUnInteractable);

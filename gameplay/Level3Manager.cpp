@@ -145,19 +145,23 @@ void Level3Manager::GhostAttack() {
 
 ENGINE_COMPONENT(hushaby::Level3Manager, "Level3Manager", engine::Component) {
   using hushaby::Level3Manager;
-  t.Field("baby", &Level3Manager::baby);
-  t.Field("feeder", &Level3Manager::feeder);
-  t.Field("stealthTrigger", &Level3Manager::stealthTrigger);
-  t.Field("feedingCollider", &Level3Manager::feedingCollider);
-  t.Field("finalFeeding", &Level3Manager::finalFeeding);
-  t.Field("ghost", &Level3Manager::ghost);
-  t.Field("fakeFeeder", &Level3Manager::fakeFeeder);
-  t.Field("btn_stealth", &Level3Manager::btn_stealth);
-  t.Field("playerPos", &Level3Manager::playerPos);
-  t.Field("babyChairPos", &Level3Manager::babyChairPos);
-  t.Field("door", &Level3Manager::door);
-  t.Field("ary_feederPos", &Level3Manager::ary_feederPos);
-  t.Field("player", &Level3Manager::player);
+  t.Field("baby", &Level3Manager::baby, "the level's baby");
+  t.Field("feeder", &Level3Manager::feeder,
+          "the bottle on the counter; its first child is the marker shown when it is to be fetched");
+  t.Field("stealthTrigger", &Level3Manager::stealthTrigger,
+          "inactive until the bottle's last hop; active: the stealth phase");
+  t.Field("feedingCollider", &Level3Manager::feedingCollider, "the spot where the bottle is given to the seated baby");
+  t.Field("finalFeeding", &Level3Manager::finalFeeding, "the spot of the last feeding, which completes the level");
+  t.Field("ghost", &Level3Manager::ghost, "the ghost; its animator takes Attack");
+  t.Field("fakeFeeder", &Level3Manager::fakeFeeder, "a second bottle, shown after the last feeding");
+  t.Field("btn_stealth", &Level3Manager::btn_stealth, "the stealth button, shown when the ghost arrives");
+  t.Field("playerPos", &Level3Manager::playerPos, "the player's start pose");
+  t.Field("babyChairPos", &Level3Manager::babyChairPos,
+          "where the baby is seated; its first child is the chair's marker");
+  t.Field("door", &Level3Manager::door, "the door the bottle slips behind; carries a DoorHandler");
+  t.Field("ary_feederPos", &Level3Manager::ary_feederPos,
+          "the bottle's spots in hop order; spot 0's rotation is the view the player turns to");
+  t.Field("player", &Level3Manager::player, "the movement controller whose walk speed stealth sets");
   t.Op("StartFeederJumping", &Level3Manager::StartFeederJumping);
   t.Op("JumpFeeder", &Level3Manager::JumpFeeder);
   t.Op("OpenDoor", &Level3Manager::OpenDoor);

@@ -11,6 +11,7 @@ void Level4Manager::Start() { GameManager::Instance->txt_discription->SetText("F
 
 ENGINE_COMPONENT(hushaby::Level4Manager, "Level4Manager", engine::Component) {
   using hushaby::Level4Manager;
-  t.Field("baby", &Level4Manager::baby);
-  t.Field("babyBedPos", &Level4Manager::babyBedPos);
+  t.Field("baby", &Level4Manager::baby, "the level's baby");
+  t.Field("babyBedPos", &Level4Manager::babyBedPos,
+          "the spot on the bed; its first child is the marker shown while the baby is carried");
 }

@@ -49,8 +49,8 @@ engine::Routine Loading_Ombrix::loadingBar(std::string sceneName, float waitTime
 
 ENGINE_COMPONENT(hushaby::Loading_Ombrix, "Loading_Ombrix", engine::Component) {
   using hushaby::Loading_Ombrix;
-  t.Field("progressBar", &Loading_Ombrix::progressBar);
-  t.Field("percentageText", &Loading_Ombrix::percentageText);
+  t.Field("progressBar", &Loading_Ombrix::progressBar, "the loading bar, 0..1");
+  t.Field("percentageText", &Loading_Ombrix::percentageText, "the fill as a whole percentage; may be left unset");
   t.Op("LoadScene", &Loading_Ombrix::LoadScene);
   t.Op("loadingBar", &Loading_Ombrix::loadingBar);
 }

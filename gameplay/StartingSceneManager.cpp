@@ -59,19 +59,20 @@ engine::Routine StartingSceneManager::co_ghost() {
 
 ENGINE_COMPONENT(hushaby::StartingSceneManager, "StartingSceneManager", engine::Component) {
   using hushaby::StartingSceneManager;
-  t.Field("baby", &StartingSceneManager::baby);
-  t.Field("cam", &StartingSceneManager::cam);
-  t.Field("babyPos", &StartingSceneManager::babyPos);
-  t.Field("hands", &StartingSceneManager::hands);
-  t.Field("babyCoat", &StartingSceneManager::babyCoat);
-  t.Field("ghost", &StartingSceneManager::ghost);
-  t.Field("light", &StartingSceneManager::light);
-  t.Field("firstParticle", &StartingSceneManager::firstParticle);
-  t.Field("secondParticle", &StartingSceneManager::secondParticle);
-  t.Field("toysAnims", &StartingSceneManager::toysAnims);
-  t.Field("aud_heartBeat", &StartingSceneManager::aud_heartBeat);
-  t.Field("aud_toy", &StartingSceneManager::aud_toy);
-  t.Field("aud_ghostVoices", &StartingSceneManager::aud_ghostVoices);
-  t.Field("lightColour", &StartingSceneManager::lightColour);
+  t.Field("baby", &StartingSceneManager::baby, "the baby of the cut scene; carries an animator");
+  t.Field("cam", &StartingSceneManager::cam, "the cut scene's camera; the picked baby is parented to it");
+  t.Field("babyPos", &StartingSceneManager::babyPos,
+          "the carry pose in front of the camera: position, rotation and scale");
+  t.Field("hands", &StartingSceneManager::hands, "the player's hands");
+  t.Field("babyCoat", &StartingSceneManager::babyCoat, "the baby's cot; carries a HoverAnimation");
+  t.Field("ghost", &StartingSceneManager::ghost, "the ghost, shown at the end of the sequence");
+  t.Field("light", &StartingSceneManager::light, "the room light; its animator is enabled when the light dims");
+  t.Field("firstParticle", &StartingSceneManager::firstParticle, "the first particle effect");
+  t.Field("secondParticle", &StartingSceneManager::secondParticle, "the second particle effect, shown with the ghost");
+  t.Field("toysAnims", &StartingSceneManager::toysAnims, "the toys' animations, started during the sequence");
+  t.Field("aud_heartBeat", &StartingSceneManager::aud_heartBeat, "the heartbeat, enabled during the sequence");
+  t.Field("aud_toy", &StartingSceneManager::aud_toy, "the toy's music");
+  t.Field("aud_ghostVoices", &StartingSceneManager::aud_ghostVoices, "ghost voices, enabled during the sequence");
+  t.Field("lightColour", &StartingSceneManager::lightColour, "the room light's colour when the cut scene starts");
   t.Op("OnPickBaby", &StartingSceneManager::OnPickBaby);
 }

@@ -17,7 +17,7 @@ void BlinkingLightEffect::Update() {
 
 ENGINE_COMPONENT(hushaby::BlinkingLightEffect, "BlinkingLightEffect", engine::Component) {
   using hushaby::BlinkingLightEffect;
-  t.Field("blinkSpeed", &BlinkingLightEffect::blinkSpeed);
-  t.Field("startColor", &BlinkingLightEffect::startColor);
-  t.Field("dimColor", &BlinkingLightEffect::dimColor);
+  t.Field("blinkSpeed", &BlinkingLightEffect::blinkSpeed, "radians per second of the pulse");
+  t.Field("startColor", &BlinkingLightEffect::startColor, "the ambient colour at the bright end");
+  t.Field("dimColor", &BlinkingLightEffect::dimColor, "the ambient colour at the dim end");
 }

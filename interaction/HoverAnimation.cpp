@@ -31,8 +31,8 @@ void HoverAnimation::Update() {
 
 ENGINE_COMPONENT(hushaby::HoverAnimation, "HoverAnimation", engine::Component) {
   using hushaby::HoverAnimation;
-  t.Field("hoverSpeed", &HoverAnimation::hoverSpeed);
-  t.Field("hoverHeight", &HoverAnimation::hoverHeight);
-  t.Field("minHeight", &HoverAnimation::minHeight);
-  t.Field("maxHeight", &HoverAnimation::maxHeight);
+  t.Field("hoverSpeed", &HoverAnimation::hoverSpeed, "radians per second of the bob");
+  t.Field("hoverHeight", &HoverAnimation::hoverHeight, "kept for older scenes; the bob does not use it");
+  t.Field("minHeight", &HoverAnimation::minHeight, "lowest offset of the bob, metres");
+  t.Field("maxHeight", &HoverAnimation::maxHeight, "highest offset of the bob, metres");
 }

@@ -25,8 +25,8 @@ void LookAtTargetX::Update() {
 
 ENGINE_COMPONENT(hushaby::LookAtTargetX, "LookAtTargetX", engine::Component) {
   using hushaby::LookAtTargetX;
-  t.Field("target", &LookAtTargetX::target);
-  t.Field("minX", &LookAtTargetX::minX);
-  t.Field("maxX", &LookAtTargetX::maxX);
-  t.Field("rotationSpeed", &LookAtTargetX::rotationSpeed);
+  t.Field("target", &LookAtTargetX::target, "what to tilt towards; unset: no motion");
+  t.Field("minX", &LookAtTargetX::minX, "lowest tilt, degrees");
+  t.Field("maxX", &LookAtTargetX::maxX, "highest tilt, degrees");
+  t.Field("rotationSpeed", &LookAtTargetX::rotationSpeed, "share of the remaining turn made per second");
 }

@@ -58,10 +58,10 @@ engine::Vec3 NavmeshPathDraw::OnGround(const engine::Vec3& point) const {
 
 ENGINE_COMPONENT(hushaby::NavmeshPathDraw, "NavmeshPathDraw", engine::Component) {
   using hushaby::NavmeshPathDraw;
-  t.Field("destination", &NavmeshPathDraw::destination);
-  t.Field("recalculatePath", &NavmeshPathDraw::recalculatePath);
-  t.Field("recalculationTime", &NavmeshPathDraw::recalculationTime);
-  t.Field("groundLayers", &NavmeshPathDraw::groundLayers);
+  t.Field("destination", &NavmeshPathDraw::destination, "the goal of the guide line; unset: no line");
+  t.Field("recalculatePath", &NavmeshPathDraw::recalculatePath, "the route is refreshed every recalculationTime");
+  t.Field("recalculationTime", &NavmeshPathDraw::recalculationTime, "seconds of game time between refreshes");
+  t.Field("groundLayers", &NavmeshPathDraw::groundLayers, "layers the route's ends are placed on");
   t.Op("Draw", &NavmeshPathDraw::Draw);
   t.Op("Stop", &NavmeshPathDraw::Stop);
 }

@@ -15,5 +15,5 @@ engine::Routine ObjectDisabler::Co_wait() {
 }  // namespace hushaby
 
 ENGINE_COMPONENT(hushaby::ObjectDisabler, "ObjectDisabler", engine::Component) {
-  t.Field("wait", &hushaby::ObjectDisabler::wait);
+  t.Field("wait", &hushaby::ObjectDisabler::wait, "seconds of real time before the object switches itself off");
 }

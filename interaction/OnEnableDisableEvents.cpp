@@ -30,7 +30,8 @@ engine::Routine OnEnableDisableEvents::co_Enable() {
 
 ENGINE_COMPONENT(hushaby::OnEnableDisableEvents, "OnEnableDisableEvents", engine::Component) {
   using hushaby::OnEnableDisableEvents;
-  t.Field("wait", &OnEnableDisableEvents::wait);
-  t.Field("enableEvent", &OnEnableDisableEvents::enableEvent);
-  t.Field("disableEvent", &OnEnableDisableEvents::disableEvent);
+  t.Field("wait", &OnEnableDisableEvents::wait,
+          "seconds of game time before enableEvent; 0: within the enabling itself");
+  t.Field("enableEvent", &OnEnableDisableEvents::enableEvent, "runs when the component is enabled");
+  t.Field("disableEvent", &OnEnableDisableEvents::disableEvent, "runs at once when the component is disabled");
 }

@@ -22,7 +22,7 @@ engine::Routine OnTriggerEvents::Delay() {
 
 ENGINE_COMPONENT(hushaby::OnTriggerEvents, "OnTriggerEvents", engine::Component) {
   using hushaby::OnTriggerEvents;
-  t.Field("mytag", &OnTriggerEvents::mytag);
-  t.Field("wait", &OnTriggerEvents::wait);
-  t.Field("triggerEvent", &OnTriggerEvents::triggerEvent);
+  t.Field("mytag", &OnTriggerEvents::mytag, "the tag of the objects that set it off; exact, case-sensitive");
+  t.Field("wait", &OnTriggerEvents::wait, "seconds of game time between the entry and the event");
+  t.Field("triggerEvent", &OnTriggerEvents::triggerEvent, "what runs when such an object enters");
 }

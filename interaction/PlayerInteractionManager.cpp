@@ -75,12 +75,15 @@ void PlayerInteractionManager::RayCastCheck() {
 
 ENGINE_COMPONENT(hushaby::PlayerInteractionManager, "PlayerInteractionManager", engine::Component) {
   using hushaby::PlayerInteractionManager;
-  t.Field("rayDistance", &PlayerInteractionManager::rayDistance);
-  t.Field("interactLayers", &PlayerInteractionManager::interactLayers);
-  t.Field("babyPos", &PlayerInteractionManager::babyPos);
-  t.Field("babyPosRight", &PlayerInteractionManager::babyPosRight);
-  t.Field("pamperPos", &PlayerInteractionManager::pamperPos);
-  t.Field("feeder", &PlayerInteractionManager::feeder);
+  t.Field("rayDistance", &PlayerInteractionManager::rayDistance, "reach of the aiming ray, metres");
+  t.Field("interactLayers", &PlayerInteractionManager::interactLayers,
+          "only colliders on these layers are offered or block the ray");
+  t.Field("babyPos", &PlayerInteractionManager::babyPos,
+          "carry pose of the baby; its position only while the torch is not held");
+  t.Field("babyPosRight", &PlayerInteractionManager::babyPosRight,
+          "carry position of the baby while the torch is held");
+  t.Field("pamperPos", &PlayerInteractionManager::pamperPos, "carry position and rotation of the diaper");
+  t.Field("feeder", &PlayerInteractionManager::feeder, "the bottle as shown in the player's hands");
   t.Op("IsButtonPressed", &PlayerInteractionManager::IsButtonPressed);
   t.Op("buttonUnPressed", &PlayerInteractionManager::buttonUnPressed);
 }

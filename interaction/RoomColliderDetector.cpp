@@ -48,7 +48,8 @@ void RoomColliderDetector::OnTriggerExit(engine::Collider& other) {
 
 ENGINE_COMPONENT(hushaby::RoomColliderDetector, "RoomColliderDetector", engine::Component) {
   using hushaby::RoomColliderDetector;
-  t.Field("controller", &RoomColliderDetector::controller);
+  t.Field("controller", &RoomColliderDetector::controller,
+          "the player's movement controller, whose walking is heard unless sneaking");
   t.Op("IsButtonPressed", &RoomColliderDetector::IsButtonPressed);
   t.Op("IsButtonUnPressed", &RoomColliderDetector::IsButtonUnPressed);
 }

@@ -62,7 +62,7 @@ engine::Routine ScreenFader::FadeScreens(int fromIndex, int toIndex) {
 
 ENGINE_COMPONENT(hushaby::ScreenFader, "ScreenFader", engine::Component) {
   using hushaby::ScreenFader;
-  t.Field("screens", &ScreenFader::screens);
-  t.Field("fadeDuration", &ScreenFader::fadeDuration);
+  t.Field("screens", &ScreenFader::screens, "the screens, addressed by index from 0");
+  t.Field("fadeDuration", &ScreenFader::fadeDuration, "seconds of game time of each half of a switch, out then in");
   t.Op("SwitchScreen", &ScreenFader::SwitchScreen);
 }

@@ -12,7 +12,7 @@ void Toolkit_Rotate::Update() { transform().Rotate(engine::Vec3(X, Y, Z) * engin
 
 ENGINE_COMPONENT(hushaby::Toolkit_Rotate, "Toolkit_Rotate", engine::Component) {
   using hushaby::Toolkit_Rotate;
-  t.Field("X", &Toolkit_Rotate::X);
-  t.Field("Y", &Toolkit_Rotate::Y);
-  t.Field("Z", &Toolkit_Rotate::Z);
+  t.Field("X", &Toolkit_Rotate::X, "degrees per second about the object's own X");
+  t.Field("Y", &Toolkit_Rotate::Y, "degrees per second about the object's own Y");
+  t.Field("Z", &Toolkit_Rotate::Z, "degrees per second about the object's own Z");
 }

@@ -11,5 +11,5 @@ void moveObstacle::Update() { transform().Rotate(engine::Vec3(0.f, speed * engin
 }  // namespace hushaby
 
 ENGINE_COMPONENT(hushaby::moveObstacle, "moveObstacle", engine::Component) {
-  t.Field("speed", &hushaby::moveObstacle::speed);
+  t.Field("speed", &hushaby::moveObstacle::speed, "degrees per second of game time about the object's Y");
 }

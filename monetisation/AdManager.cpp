@@ -111,12 +111,14 @@ void AdManager::No_Video_Ad_Popup() {
 
 ENGINE_COMPONENT(hushaby::AdManager, "AdManager", engine::Component) {
   using hushaby::AdManager;
-  t.Field("VostrelAdManager", &AdManager::VostrelAdManager);
-  t.Field("VostrelAnalytics", &AdManager::VostrelAnalytics);
-  t.Field("firebaseLoaded", &AdManager::firebaseLoaded);
-  t.Field("isInternetAvailable", &AdManager::isInternetAvailable);
-  t.Field("ApplovinBannerPositions", &AdManager::ApplovinBannerPositions);
-  t.Field("ApplovinMRECPositions", &AdManager::ApplovinMRECPositions);
+  t.Field("VostrelAdManager", &AdManager::VostrelAdManager, "the ad-mediation integration");
+  t.Field("VostrelAnalytics", &AdManager::VostrelAnalytics,
+          "the analytics wrapper; the game reaches analytics only through it");
+  t.Field("firebaseLoaded", &AdManager::firebaseLoaded,
+          "the analytics start-up has finished; until then the connectivity check retries it");
+  t.Field("isInternetAvailable", &AdManager::isInternetAvailable, "the network state the connectivity check saw last");
+  t.Field("ApplovinBannerPositions", &AdManager::ApplovinBannerPositions, "where both banners sit on the screen");
+  t.Field("ApplovinMRECPositions", &AdManager::ApplovinMRECPositions, "where the medium rectangle sits on the screen");
   t.Op("Applovin_Show_MainMenu_Banner_Ad", &AdManager::Applovin_Show_MainMenu_Banner_Ad);
   t.Op("Applovin_Hide_MainMenu_Banner_Ad", &AdManager::Applovin_Hide_MainMenu_Banner_Ad);
   t.Op("Applovin_Show_GamePlay_Banner_Ad", &AdManager::Applovin_Show_GamePlay_Banner_Ad);

@@ -430,9 +430,10 @@ void VostrelAdManager::attributionCallback(int code, const nlohmann::json& attri
 ENGINE_COMPONENT(hushaby::VostrelAdManager, "VostrelAdManager", engine::Component) {
   using hushaby::VostrelAdManager;
   using ByName = hushaby::VostrelAdManagerByName;
-  t.Field("BannerColor", &VostrelAdManager::BannerColor);
-  t.Field("Ids", &VostrelAdManager::Ids);
-  t.Field("AdManager", &VostrelAdManager::AdManager);
+  t.Field("BannerColor", &VostrelAdManager::BannerColor,
+          "the banners' background; its alpha is set to 0 on the first frame");
+  t.Field("Ids", &VostrelAdManager::Ids, "the ad units, SDK key and user id");
+  t.Field("AdManager", &VostrelAdManager::AdManager, "the facade whose MREC position and reward callbacks it uses");
   t.Op("InitliazedSDk", &VostrelAdManager::InitliazedSDk);
   t.Op("WaittoLoad", &VostrelAdManager::WaittoLoad);
   t.Op("InitializeAppOpenAds", &VostrelAdManager::InitializeAppOpenAds);

@@ -5,8 +5,8 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::AnimationEvents, "AnimationEvents", engine::Component) {
-  t.Field("eventName", &AnimationEvents::eventName);
-  t.Field("onEvent", &AnimationEvents::onEvent);
+  t.Field("eventName", &AnimationEvents::eventName, "the clip event this object answers; other names pass it by");
+  t.Field("onEvent", &AnimationEvents::onEvent, "what runs when the animator on this object fires that event");
 }
 
 }  // namespace engine

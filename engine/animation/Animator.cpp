@@ -15,8 +15,9 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::Animator, "Animator", engine::Component) {
-  t.Field("controller", &Animator::controller);
-  t.Field("speed", &Animator::speed);
+  t.Field("controller", &Animator::controller,
+          "the state machine of clips and triggers it plays; none: it stands still");
+  t.Field("speed", &Animator::speed, "times the scaled frame time; below 0 counts as 0");
   t.Op("SetTrigger", &Animator::SetTrigger);
   t.Op("Play", &Animator::Play);
 }

@@ -14,10 +14,10 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::AudioSource, "AudioSource", engine::Component) {
-  t.Field("clip", &AudioSource::clip);
-  t.Field("volume", &AudioSource::volume);
-  t.Field("loop", &AudioSource::loop);
-  t.Field("playOnEnable", &AudioSource::playOnEnable);
+  t.Field("clip", &AudioSource::clip, "the source's own clip, for Play and playOnEnable");
+  t.Field("volume", &AudioSource::volume, "0..1, for its own clip and its one-shots");
+  t.Field("loop", &AudioSource::loop, "the own clip starts again when it ends");
+  t.Field("playOnEnable", &AudioSource::playOnEnable, "plays the own clip whenever the component is enabled");
   t.Op("Play", &AudioSource::Play);
   t.Op("Stop", &AudioSource::Stop);
   t.Op("PlayOneShot", &AudioSource::PlayOneShot);

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-ENGINE_COMPONENT(engine::LookPad, "LookPad", engine::Control) { t.Field("sensitivity", &LookPad::sensitivity); }
+ENGINE_COMPONENT(engine::LookPad, "LookPad", engine::Control) {
+  t.Field("sensitivity", &LookPad::sensitivity, "degrees turned per canvas unit dragged, the same on every screen");
+}
 
 void LookPad::PointerDown(const PointerEvent& e) {
   if (!pointer_) pointer_ = e.pointer;

@@ -11,9 +11,10 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::VirtualJoystick, "VirtualJoystick", engine::Control) {
-  t.Field("radius", &VirtualJoystick::radius);
-  t.Field("deadZone", &VirtualJoystick::deadZone);
-  t.Field("thumb", &VirtualJoystick::thumb);
+  t.Field("radius", &VirtualJoystick::radius,
+          "canvas units from the centre to full tilt; 0: half the rect's smaller side");
+  t.Field("deadZone", &VirtualJoystick::deadZone, "share of the radius around the centre that reads as rest");
+  t.Field("thumb", &VirtualJoystick::thumb, "the knob that follows the finger and springs back to the centre");
 }
 
 void VirtualJoystick::OnEnable() { Input().AddJoystick(*this); }

@@ -5,8 +5,8 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::BoxCollider, "BoxCollider", engine::Collider) {
-  t.Field("center", &BoxCollider::center);
-  t.Field("size", &BoxCollider::size);
+  t.Field("center", &BoxCollider::center, "the box's middle in the object's frame");
+  t.Field("size", &BoxCollider::size, "edge lengths in the object's frame, before its scale");
 }
 
 ColliderShape BoxCollider::Shape() const {

@@ -9,10 +9,10 @@ const bool directions = RegisterEnum<CapsuleDirection>(
 }  // namespace
 
 ENGINE_COMPONENT(engine::CapsuleCollider, "CapsuleCollider", engine::Collider) {
-  t.Field("center", &CapsuleCollider::center);
-  t.Field("radius", &CapsuleCollider::radius);
-  t.Field("height", &CapsuleCollider::height);
-  t.Field("direction", &CapsuleCollider::direction);
+  t.Field("center", &CapsuleCollider::center, "the capsule's middle in the object's frame");
+  t.Field("radius", &CapsuleCollider::radius, "metres before the object's scale");
+  t.Field("height", &CapsuleCollider::height, "end to end, caps included, before the object's scale");
+  t.Field("direction", &CapsuleCollider::direction, "the object's axis the capsule lies along");
 }
 
 ColliderShape CapsuleCollider::Shape() const {

@@ -8,7 +8,7 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::Collider, "Collider", engine::Component) {
-  t.Field("isTrigger", &Collider::isTrigger);
+  t.Field("isTrigger", &Collider::isTrigger, "reports overlaps to trigger handlers instead of blocking");
 }
 
 Collider::~Collider() {

@@ -5,8 +5,8 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::SphereCollider, "SphereCollider", engine::Collider) {
-  t.Field("center", &SphereCollider::center);
-  t.Field("radius", &SphereCollider::radius);
+  t.Field("center", &SphereCollider::center, "the sphere's middle in the object's frame");
+  t.Field("radius", &SphereCollider::radius, "metres before the object's largest scale");
 }
 
 ColliderShape SphereCollider::Shape() const {

@@ -15,18 +15,19 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::FirstPersonController, "FirstPersonController", engine::Component) {
-  t.Field("walkSpeed", &FirstPersonController::walkSpeed);
-  t.Field("acceleration", &FirstPersonController::acceleration);
-  t.Field("lookSensitivity", &FirstPersonController::lookSensitivity);
-  t.Field("invertPitch", &FirstPersonController::invertPitch);
-  t.Field("minPitch", &FirstPersonController::minPitch);
-  t.Field("maxPitch", &FirstPersonController::maxPitch);
-  t.Field("camera", &FirstPersonController::camera);
-  t.Field("collisionMask", &FirstPersonController::collisionMask);
-  t.Field("stepHeight", &FirstPersonController::stepHeight);
-  t.Field("slopeLimit", &FirstPersonController::slopeLimit);
-  t.Field("gravity", &FirstPersonController::gravity);
-  t.Field("footstepVolume", &FirstPersonController::footstepVolume);
+  t.Field("walkSpeed", &FirstPersonController::walkSpeed, "metres per second at full tilt");
+  t.Field("acceleration", &FirstPersonController::acceleration, "m/s² towards the wanted speed; 0 or less: at once");
+  t.Field("lookSensitivity", &FirstPersonController::lookSensitivity, "times the look input's degrees");
+  t.Field("invertPitch", &FirstPersonController::invertPitch, "up on the look input looks down");
+  t.Field("minPitch", &FirstPersonController::minPitch,
+          "degrees above the horizon the camera may look at least (negative: below)");
+  t.Field("maxPitch", &FirstPersonController::maxPitch, "degrees above the horizon the camera may look at most");
+  t.Field("camera", &FirstPersonController::camera, "the child that pitches; unset: logged, the body only turns");
+  t.Field("collisionMask", &FirstPersonController::collisionMask, "layers the body walks on and bumps into");
+  t.Field("stepHeight", &FirstPersonController::stepHeight, "metres of ledge it climbs without stopping");
+  t.Field("slopeLimit", &FirstPersonController::slopeLimit, "steepest walkable ground, degrees from level");
+  t.Field("gravity", &FirstPersonController::gravity, "m/s² downwards while nothing holds the body up");
+  t.Field("footstepVolume", &FirstPersonController::footstepVolume, "the footsteps' volume at walking speed, 0..1");
 }
 
 namespace {

@@ -10,12 +10,12 @@
 namespace engine {
 
 ENGINE_COMPONENT(Camera, "Camera", Component) {
-  t.Field("fieldOfView", &Camera::fieldOfView);
-  t.Field("nearClipPlane", &Camera::nearClipPlane);
-  t.Field("farClipPlane", &Camera::farClipPlane);
-  t.Field("backgroundColor", &Camera::backgroundColor);
-  t.Field("cullingMask", &Camera::cullingMask);
-  t.Field("depth", &Camera::depth);
+  t.Field("fieldOfView", &Camera::fieldOfView, "vertical, degrees");
+  t.Field("nearClipPlane", &Camera::nearClipPlane, "metres; nothing nearer is drawn");
+  t.Field("farClipPlane", &Camera::farClipPlane, "metres; nothing farther is drawn");
+  t.Field("backgroundColor", &Camera::backgroundColor, "what the view is cleared to");
+  t.Field("cullingMask", &Camera::cullingMask, "layers this camera draws");
+  t.Field("depth", &Camera::depth, "cameras draw in rising depth, the later on top");
 }
 
 Mat4 Camera::ViewMatrix() const {

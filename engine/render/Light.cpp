@@ -12,12 +12,12 @@ const bool lightTypes = engine::RegisterEnum<engine::LightType>(
 namespace engine {
 
 ENGINE_COMPONENT(Light, "Light", Component) {
-  t.Field("lightType", &Light::lightType);
-  t.Field("color", &Light::color);
-  t.Field("intensity", &Light::intensity);
-  t.Field("range", &Light::range);
-  t.Field("spotAngle", &Light::spotAngle);
-  t.Field("shadows", &Light::shadows);
+  t.Field("lightType", &Light::lightType, "Directional, Point or Spot");
+  t.Field("color", &Light::color, "the light's colour, before the intensity");
+  t.Field("intensity", &Light::intensity, "times the colour");
+  t.Field("range", &Light::range, "metres; point and spot lights");
+  t.Field("spotAngle", &Light::spotAngle, "full cone angle of a spot light, degrees");
+  t.Field("shadows", &Light::shadows, "the light casts shadows");
 }
 
 }  // namespace engine

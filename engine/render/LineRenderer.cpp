@@ -7,11 +7,11 @@
 namespace engine {
 
 ENGINE_COMPONENT(LineRenderer, "LineRenderer", Component) {
-  t.Field("useWorldSpace", &LineRenderer::useWorldSpace);
-  t.Field("positions", &LineRenderer::positions);
-  t.Field("width", &LineRenderer::width);
-  t.Field("color", &LineRenderer::color);
-  t.Field("materials", &LineRenderer::materials);
+  t.Field("useWorldSpace", &LineRenderer::useWorldSpace, "the points are in world space; off: in the object's frame");
+  t.Field("positions", &LineRenderer::positions, "the points the line passes through, in order");
+  t.Field("width", &LineRenderer::width, "metres across");
+  t.Field("color", &LineRenderer::color, "the line's colour, times its material's");
+  t.Field("materials", &LineRenderer::materials, "the first one is drawn with; none: the default material");
   t.Op("SetPositionCount", &LineRenderer::SetPositionCount);
 }
 

@@ -4,14 +4,16 @@
 
 namespace engine {
 ENGINE_COMPONENT(MeshRenderer, "MeshRenderer", Component) {
-  t.Field("shape", &MeshRenderer::shape);
-  t.Field("mesh", &MeshRenderer::mesh);
-  t.Property("model", &MeshRenderer::model, &MeshRenderer::SetModel);
-  t.Property("part", &MeshRenderer::part, &MeshRenderer::SetPart);
-  t.Field("material", &MeshRenderer::material);
-  t.Field("color", &MeshRenderer::color);
-  t.Field("emission", &MeshRenderer::emission);
-  t.Field("castShadows", &MeshRenderer::castShadows);
+  t.Field("shape", &MeshRenderer::shape, "the built-in shape drawn when neither mesh nor model is set");
+  t.Field("mesh", &MeshRenderer::mesh, "a mesh resource drawn instead of the shape");
+  t.Property("model", &MeshRenderer::model, &MeshRenderer::SetModel,
+             "a glTF model drawn with its own materials; wins over shape and mesh");
+  t.Property("part", &MeshRenderer::part, &MeshRenderer::SetPart,
+             "the model's node to draw, with its children; empty: the whole model");
+  t.Field("material", &MeshRenderer::material, "null: the model's own, else the default material");
+  t.Field("color", &MeshRenderer::color, "times the material's colour, channel by channel");
+  t.Field("emission", &MeshRenderer::emission, "added to the material's glow");
+  t.Field("castShadows", &MeshRenderer::castShadows, "shows in the shadow map of a shadowed light");
 }
 
 void MeshRenderer::ForEachPiece(const std::function<void(const Piece&)>& f) const {

@@ -13,18 +13,18 @@
 namespace engine {
 
 ENGINE_COMPONENT(ParticleEmitter, "ParticleEmitter", Component) {
-  t.Field("rate", &ParticleEmitter::rate);
-  t.Field("lifetime", &ParticleEmitter::lifetime);
-  t.Field("size", &ParticleEmitter::size);
-  t.Field("endSize", &ParticleEmitter::endSize);
-  t.Field("color", &ParticleEmitter::color);
-  t.Field("fadeOut", &ParticleEmitter::fadeOut);
-  t.Field("speed", &ParticleEmitter::speed);
-  t.Field("spread", &ParticleEmitter::spread);
-  t.Field("gravity", &ParticleEmitter::gravity);
-  t.Field("maxParticles", &ParticleEmitter::maxParticles);
-  t.Field("emitting", &ParticleEmitter::emitting);
-  t.Field("material", &ParticleEmitter::material);
+  t.Field("rate", &ParticleEmitter::rate, "particles born per second");
+  t.Field("lifetime", &ParticleEmitter::lifetime, "seconds each particle lives");
+  t.Field("size", &ParticleEmitter::size, "metres across at birth");
+  t.Field("endSize", &ParticleEmitter::endSize, "metres across at the end of a particle's life");
+  t.Field("color", &ParticleEmitter::color, "each particle's colour");
+  t.Field("fadeOut", &ParticleEmitter::fadeOut, "alpha falls to 0 over a particle's life");
+  t.Field("speed", &ParticleEmitter::speed, "metres per second at birth");
+  t.Field("spread", &ParticleEmitter::spread, "degrees off the object's up axis a particle may leave at, 0..180");
+  t.Field("gravity", &ParticleEmitter::gravity, "metres per second squared, downwards");
+  t.Field("maxParticles", &ParticleEmitter::maxParticles, "most particles alive at once");
+  t.Field("emitting", &ParticleEmitter::emitting, "new particles are born; off: the live ones run out their lives");
+  t.Field("material", &ParticleEmitter::material, "what the particles are drawn with; none: the default material");
   t.Op("Play", &ParticleEmitter::Play);
   t.Op("Stop", &ParticleEmitter::Stop);
   t.Op("Clear", &ParticleEmitter::Clear);

@@ -7,10 +7,10 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::Button, "Button", engine::Control) {
-  t.Field("onClick", &Button::onClick);
-  t.Field("onPress", &Button::onPress);
-  t.Field("onRelease", &Button::onRelease);
-  t.Field("pressAction", &Button::pressAction);
+  t.Field("onClick", &Button::onClick, "runs when a press is let go over the button");
+  t.Field("onPress", &Button::onPress, "runs when a pointer or the action presses it");
+  t.Field("onRelease", &Button::onRelease, "runs when the last press lets go, wherever");
+  t.Field("pressAction", &Button::pressAction, "the input action that presses it too; empty: none");
 }
 
 // The hold is recorded before the handlers run, so a handler that cancels

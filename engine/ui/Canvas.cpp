@@ -14,11 +14,11 @@ static const bool canvasScalingEnum =
                                                   {"ScaleWithScreenSize", CanvasScaling::ScaleWithScreenSize}});
 
 ENGINE_COMPONENT(engine::Canvas, "Canvas", engine::Component) {
-  t.Field("sortOrder", &Canvas::sortOrder);
-  t.Field("scaling", &Canvas::scaling);
-  t.Field("referenceSize", &Canvas::referenceSize);
-  t.Field("match", &Canvas::match);
-  t.Field("scaleFactor", &Canvas::scaleFactor);
+  t.Field("sortOrder", &Canvas::sortOrder, "canvases draw in rising order, the later on top");
+  t.Field("scaling", &Canvas::scaling, "how canvas units map to screen pixels");
+  t.Field("referenceSize", &Canvas::referenceSize, "the screen the layout is made for, in canvas units");
+  t.Field("match", &Canvas::match, "0 fits the reference width, 1 its height; between, a blend");
+  t.Field("scaleFactor", &Canvas::scaleFactor, "pixels per canvas unit at ConstantPixelSize");
 }
 
 float Canvas::scale() const {

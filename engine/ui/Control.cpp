@@ -7,7 +7,7 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::Control, "Control", engine::Component) {
-  t.Field("interactable", &Control::interactable);
+  t.Field("interactable", &Control::interactable, "takes presses; off: presses are ignored");
   t.Op("SetInteractable", &Control::SetInteractable);
 }
 

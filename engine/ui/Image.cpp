@@ -18,9 +18,9 @@ static const bool fillEnum =
                                                   {"Radial", FillDirection::Radial}});
 
 ENGINE_COMPONENT(engine::Image, "Image", engine::Widget) {
-  t.Field("picture", &Image::picture);
-  t.Field("fillDirection", &Image::fillDirection);
-  t.Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount);
+  t.Field("picture", &Image::picture, "what it shows; none: a plain rectangle of its colour");
+  t.Field("fillDirection", &Image::fillDirection, "how a partial fill is cut: not, along an edge or round the centre");
+  t.Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount, "0..1 of the picture shown");
   t.Op("SetFillAmount", &Image::SetFillAmount);
 }
 

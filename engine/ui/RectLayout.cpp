@@ -5,12 +5,12 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::RectLayout, "RectLayout", engine::Component) {
-  t.Field("anchorMin", &RectLayout::anchorMin);
-  t.Field("anchorMax", &RectLayout::anchorMax);
-  t.Field("pivot", &RectLayout::pivot);
-  t.Field("size", &RectLayout::size);
-  t.Field("offset", &RectLayout::offset);
-  t.Field("safeArea", &RectLayout::safeArea);
+  t.Field("anchorMin", &RectLayout::anchorMin, "lower-left anchor as a fraction of the parent's rect");
+  t.Field("anchorMax", &RectLayout::anchorMax, "upper-right anchor; apart from anchorMin, the rect stretches");
+  t.Field("pivot", &RectLayout::pivot, "the point offset and scaling refer to, as a fraction of the rect");
+  t.Field("size", &RectLayout::size, "canvas units, added to the span between the anchors");
+  t.Field("offset", &RectLayout::offset, "canvas units the pivot sits from its anchors");
+  t.Field("safeArea", &RectLayout::safeArea, "cut where it reaches into a notch or rounded corner of the screen");
 }
 
 Rect RectLayout::Place(const Rect& parent) const {

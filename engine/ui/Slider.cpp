@@ -19,14 +19,14 @@ static const bool directionEnum =
                                                       {"BottomToTop", SliderDirection::BottomToTop}});
 
 ENGINE_COMPONENT(engine::Slider, "Slider", engine::Control) {
-  t.Field("direction", &Slider::direction);
-  t.Field("fill", &Slider::fill);
-  t.Field("handle", &Slider::handle);
-  t.Field("onValueChanged", &Slider::onValueChanged);
-  t.Property("minValue", &Slider::minValue, &Slider::SetMinValue);
-  t.Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue);
-  t.Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers);
-  t.Property("value", &Slider::value, &Slider::SetValue);
+  t.Field("direction", &Slider::direction, "which way the value grows along the track");
+  t.Field("fill", &Slider::fill, "stretched from the minimum end to the value");
+  t.Field("handle", &Slider::handle, "anchored at the value");
+  t.Field("onValueChanged", &Slider::onValueChanged, "runs whenever the value changes");
+  t.Property("minValue", &Slider::minValue, &Slider::SetMinValue, "the value at the start of the track");
+  t.Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue, "the value at the end of the track");
+  t.Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers, "the value is rounded to whole numbers");
+  t.Property("value", &Slider::value, &Slider::SetValue, "kept between minValue and maxValue");
   t.Op("SetValue", &Slider::SetValue);
 }
 

@@ -17,10 +17,10 @@ static const bool alignmentEnum =
                                                   {"BottomRight", TextAlignment::BottomRight}});
 
 ENGINE_COMPONENT(engine::Text, "Text", engine::Widget) {
-  t.Field("text", &Text::text);
-  t.Field("fontSize", &Text::fontSize);
-  t.Field("alignment", &Text::alignment);
-  t.Field("font", &Text::font);
+  t.Field("text", &Text::text, "UTF-8");
+  t.Field("fontSize", &Text::fontSize, "line height in canvas units");
+  t.Field("alignment", &Text::alignment, "where the lines sit in the rect");
+  t.Field("font", &Text::font, "a TrueType font; null: the renderer's default font");
   t.Op("SetText", &Text::SetText);
 }
 

@@ -7,9 +7,11 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::UiGroup, "UiGroup", engine::Component) {
-  t.Field("opacity", &UiGroup::opacity);
-  t.Field("acceptsInput", &UiGroup::acceptsInput);
-  t.Field("blocksPointer", &UiGroup::blocksPointer);
+  t.Field("opacity", &UiGroup::opacity, "0..1, times the alpha of everything below");
+  t.Field("acceptsInput", &UiGroup::acceptsInput,
+          "off: the controls below ignore presses, though they still catch pointers");
+  t.Field("blocksPointer", &UiGroup::blocksPointer,
+          "off: nothing below catches a pointer; it reaches whatever lies behind");
 }
 
 float UiGroup::OpacityAt(const SceneObject& object) {

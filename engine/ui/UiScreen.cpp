@@ -4,5 +4,6 @@
 #include "engine/ui/Button.h"
 
 ENGINE_COMPONENT(engine::UiScreen, "UiScreen", engine::Component) {
-  t.Field("backButton", &engine::UiScreen::backButton);
+  t.Field("backButton", &engine::UiScreen::backButton,
+          "pressed by the back action (Escape, B); null: the screen has none");
 }

@@ -7,8 +7,8 @@
 namespace engine {
 
 ENGINE_COMPONENT(engine::Widget, "Widget", engine::Component) {
-  t.Field("color", &Widget::color);
-  t.Field("raycastTarget", &Widget::raycastTarget);
+  t.Field("color", &Widget::color, "tint, times the picture or glyphs; alpha times the groups' opacity");
+  t.Field("raycastTarget", &Widget::raycastTarget, "catches pointers, and so keeps them from what lies behind");
 }
 
 Rect Widget::screenRect() const {

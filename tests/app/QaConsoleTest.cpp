@@ -54,6 +54,7 @@ TEST_F(Console, BadCommandsAnswerAnErrorAndTheConsoleGoesOn) {
                        "call Root#Probe Fly",
                        "call Root#Probe Add",
                        "pref int Sound 1.5",
+                       "types Nope",
                        "timescale -1"};
   for (const char* line : bad) {
     Json r = Run(line);
@@ -61,6 +62,32 @@ TEST_F(Console, BadCommandsAnswerAnErrorAndTheConsoleGoesOn) {
     EXPECT_TRUE(r["error"].is_string()) << line;
   }
   EXPECT_EQ(Run("frames 1")["ok"], true);
+}
+
+TEST_F(Console, TypesDescribesEveryRegisteredTypeOrOne) {
+  Json all = Run("types");
+  ASSERT_EQ(all["ok"], true);
+  const Json* probe = nullptr;
+  for (const Json& t : all["types"])
+    if (t["name"] == "Probe") probe = &t;
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(*probe, Run("types Probe")["type"]);
+  EXPECT_EQ((*probe)["base"], "Component");
+  EXPECT_EQ((*probe)["fields"][1],
+            Json({{"name", "value"}, {"kind", "float"}, {"default", 0.0}, {"description", "a float to set and read"}}));
+  EXPECT_EQ((*probe)["operations"][1], Json({{"name", "Add"}, {"parameters", Json::array({"int"})}}));
+  // Defaults come from a fresh instance; an abstract base's from a type derived from it.
+  auto field = [&](const char* type, const char* name) {
+    const Json answer = Run(std::string("types ") + type);
+    for (const Json& f : answer["type"]["fields"])
+      if (f["name"] == name) return f;
+    return Json();
+  };
+  EXPECT_EQ(field("Light", "range")["default"], 10.0);
+  EXPECT_EQ(field("Light", "range")["description"], "metres; point and spot lights");
+  EXPECT_EQ(field("Text", "fontSize")["default"], 24.0);
+  EXPECT_EQ(field("Control", "interactable")["default"], true);
+  EXPECT_EQ(Run("types SceneObject")["type"]["operations"][0]["name"], "SetActive");
 }
 
 TEST(ConsoleInput, PressHoldAndReleaseGoThroughTheRealPointerPath) {

@@ -34,9 +34,9 @@ std::vector<std::string>& Journal() {
 #include "tests/support/Probe.h"
 
 ENGINE_COMPONENT(testsupport::Probe, "Probe", engine::Component) {
-  t.Field("label", &testsupport::Probe::label);
-  t.Field("value", &testsupport::Probe::value);
-  t.Field("count", &testsupport::Probe::count);
+  t.Field("label", &testsupport::Probe::label, "names the probe in the journal");
+  t.Field("value", &testsupport::Probe::value, "a float to set and read");
+  t.Field("count", &testsupport::Probe::count, "what Add adds up");
   t.Op("Ping", &testsupport::Probe::Ping);
   t.Op("Add", &testsupport::Probe::Add);
 }
