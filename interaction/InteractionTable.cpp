@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -57,18 +58,30 @@ void Reparent(SceneObject& object, SceneObject& parent) { object.SetParent(&pare
 
 // Three tweens at once to the anchor's world position, world rotation and
 // local scale.
-void Settle(SceneObject& object, const Transform& anchor) {
-  engine::tween::Move(object, anchor.position(), kSettleSeconds);
+engine::TweenHandle Settle(SceneObject& object, const Transform& anchor) {
   engine::tween::Rotate(object, anchor.eulerAngles(), kSettleSeconds);
   engine::tween::Scale(object, anchor.localScale(), kSettleSeconds);
+  return engine::tween::Move(object, anchor.position(), kSettleSeconds);
 }
 
 // The carried baby put down under level root `level`, settled at `anchor`.
+// It leaves the arms through the player's own capsule, so its colliders wait
+// until it has arrived: set down while the player looks at their feet, it
+// would otherwise shove the player aside.
 void LayBaby(size_t level, const Transform& anchor) {
   GameManager& game = Game();
   SceneObject& baby = *game.baby;
   Reparent(baby, *game.ary_levels.at(level));
-  Settle(baby, anchor);
+  std::vector<engine::Ref<engine::Collider>> held;
+  for (engine::Collider* c : baby.GetComponentsInChildren<engine::Collider>())
+    if (c->enabled()) {
+      c->SetEnabled(false);
+      held.emplace_back(c);
+    }
+  Settle(baby, anchor).OnComplete([held] {
+    for (const engine::Ref<engine::Collider>& c : held)
+      if (c) c->SetEnabled(true);
+  });
 }
 
 void Task(const std::string& text) { Game().ChangeDiscription(text); }

@@ -5,7 +5,10 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -15,6 +18,24 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxLength = 4096;
+
+// Whether `program` (a path, or a name looked up in PATH as posix_spawnp
+// does) is there to run. Not every posix_spawn can report a failed exec to
+// its caller (qemu's user-mode emulation, which the arm64 tests run under,
+// cannot), so a missing opener is found missing here first.
+bool Runnable(const std::string& program) {
+  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path && *path ? path : "/usr/bin:/bin";
+  while (true) {
+    const size_t colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    const std::string candidate = fmt::format("{}/{}", dir.empty() ? "." : dir, program);
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    dirs.remove_prefix(colon + 1);
+  }
+}
 
 }  // namespace
 
@@ -31,6 +52,10 @@ std::string AddressFault(std::string_view address) {
 }
 
 pid_t StartOpener(const std::string& program, const std::string& address, std::string& error) {
+  if (!Runnable(program)) {
+    error = fmt::format("{} could not be started: {}", program, std::strerror(ENOENT));
+    return -1;
+  }
   posix_spawn_file_actions_t files;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&files);
