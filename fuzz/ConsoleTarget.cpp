@@ -2,7 +2,9 @@
 // must be one line of JSON in valid UTF-8. Commands that would only make
 // time pass for long (frames or step beyond a few frames) are left out, so
 // that the run measures inputs rather than frames.
+#include <charconv>
 #include <sstream>
+#include <string_view>
 
 #include "app/QaConsole.h"
 #include "engine/core/Engine.h"
@@ -10,17 +12,29 @@
 
 namespace {
 
+std::string_view Trim(std::string_view s) {
+  const size_t from = s.find_first_not_of(" \t\r");
+  if (from == std::string_view::npos) return {};
+  return s.substr(from, s.find_last_not_of(" \t\r") - from + 1);
+}
+
+// Frames cost time, not coverage: a command that would run more than a few
+// (frames past 10, step past 0.2 s) yet within the console's limit is left
+// out, and so is a load of any scene but the small one.
 bool Slow(std::string_view line) {
-  for (std::string_view command : {"frames", "step", "press", "load"}) {
-    size_t at = line.find_first_not_of(" \t");
-    if (at != std::string_view::npos && line.substr(at).rfind(command, 0) == 0) {
-      // A few frames, or the small scene, only.
-      std::string_view arg = line.substr(at + command.size());
-      if (command == "load") return arg.find("Example") == std::string_view::npos;
-      if (command == "press") return false;
-      return arg.find_first_not_of(" \t0123456789.-") != std::string_view::npos || arg.size() > 3;
-    }
+  const std::string_view s = Trim(line);
+  const struct {
+    std::string_view command;
+    double most;
+  } kTimed[] = {{"frames", 10}, {"step", 0.2}};
+  for (const auto& [command, most] : kTimed) {
+    if (s.substr(0, command.size()) != command) continue;
+    const std::string_view arg = Trim(s.substr(command.size()));
+    double v = 0;
+    const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), v);
+    return ec == std::errc() && end == arg.data() + arg.size() && v > most && v <= 1e6;
   }
+  if (s.substr(0, 4) == "load") return s.find("Example") == std::string_view::npos;
   return false;
 }
 

@@ -259,10 +259,9 @@ void VostrelAdManager::OnInterstitialAdFailedToDisplayEvent(const AdEventArgs&) 
 // service gives its showing (Actionreward and Skip follow the ad on screen).
 // An ad that closes unearned takes the skipped path; a reward the network
 // sends after that close still pays that ad's action, once. A reward for no
-// ad we know of pays nothing.
-
-namespace {
-}  // namespace
+// ad we know of pays nothing, and neither does one that comes after the
+// scene the ad was shown from was left: its action would reach that scene's
+// destroyed components.
 
 // A phone SDK's bridge may hand on events without our showing ids: such an
 // event belongs to the one rewarded ad on screen, and to none when there is
@@ -287,7 +286,7 @@ void VostrelAdManager::ShowRewardedAd(std::function<void()> Action) {
   Actionreward = std::move(Action);
   Skip = true;
   if (id == 0) return;  // refused at once; its display failure follows
-  rewardedShowings_.push_back({id, Actionreward, false, false});
+  rewardedShowings_.push_back({id, Actionreward, false, false, engine::Scenes().loadsDone()});
   while (rewardedShowings_.size() > kShowingsKept) rewardedShowings_.pop_front();
 }
 
@@ -304,7 +303,15 @@ void VostrelAdManager::OnRewardedAdReceivedRewardEvent(const AdEventArgs& e) {
     return;
   }
   // Late: its ad already took the skipped path at its close.
-  AdManager->Reward_For_Applovin_Rewarded_AD(showing->action);
+  PayReward(*showing);
+}
+
+void VostrelAdManager::PayReward(const RewardedShowing& showing) {
+  if (showing.scene != engine::Scenes().loadsDone()) {
+    engine::Log::Info("A rewarded ad's reward came after its scene was left; its action is not run");
+    return;
+  }
+  AdManager->Reward_For_Applovin_Rewarded_AD(showing.action);
 }
 
 void VostrelAdManager::OnRewardedAdHiddenEvent(const AdEventArgs& e) {
@@ -319,7 +326,7 @@ void VostrelAdManager::OnRewardedAdHiddenEvent(const AdEventArgs& e) {
     AdManager->Reward_For_Applovin_Rewarded_AD_Skipped();
     engine::Log::Info("Ad has been Skipped");
   } else {
-    AdManager->Reward_For_Applovin_Rewarded_AD(showing->action);
+    PayReward(*showing);
     engine::Log::Info("Ad has been Closed");
   }
   Skip = true;

@@ -50,6 +50,7 @@ class VostrelAdManager : public engine::Component {
     std::function<void()> action;
     bool earned = false;
     bool closed = false;
+    int scene = 0;  // the scene loads done when it was shown: its action belongs to that scene
   };
   std::deque<RewardedShowing> rewardedShowings_;
   // The full-screen showings whose revenue was reported lately.
@@ -108,6 +109,7 @@ class VostrelAdManager : public engine::Component {
   void OnRewardedAdHiddenEvent(const services::AdEventArgs& e);
   void OnRewardedAdFailedToDisplayEvent(const services::AdEventArgs& e);
   RewardedShowing* FindShowing(std::uint64_t id);
+  void PayReward(const RewardedShowing& showing);
   void OnAppOpenDismissedEvent(const services::AdEventArgs& e);
   void OnBannerAdLoadedEvent(const services::AdEventArgs& e);
   void OnAdRevenuePaidEvent(const std::string& adUnitId, const services::AdInfo& impressionData);

@@ -88,6 +88,8 @@ std::string ResourceCache::Failure(std::string_view path) const {
 
 std::shared_ptr<Resource> ResourceCache::Load(std::string_view path) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+  // A broken file is read and reported once, not at every use.
+  if (failures_.find(path) != failures_.end()) return nullptr;
   auto file = Locate(path);
   if (!file) return nullptr;
   std::shared_ptr<Resource> resource;
@@ -106,8 +108,11 @@ std::shared_ptr<Resource> ResourceCache::Load(std::string_view path) {
       resource = it->second(*file, nullptr);
     }
   } catch (const std::exception& e) {
-    Log::Error(fmt::format("Resource '{}' could not be loaded: {}", path, e.what()));
-    failures_.insert_or_assign(std::string(path), e.what());
+    // Every message names the file, whether or not its loader did.
+    std::string why = e.what();
+    if (why.find(file->string()) == std::string::npos) why = fmt::format("{}: {}", file->string(), why);
+    Log::Error(fmt::format("Resource '{}' could not be loaded: {}", path, why));
+    failures_.insert_or_assign(std::string(path), std::move(why));
     return nullptr;
   }
   failures_.erase(std::string(path));

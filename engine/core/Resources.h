@@ -61,7 +61,8 @@ class ResourceCache {
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
   void AddRoot(std::filesystem::path root);
 
-  // Null when there is no such resource; a broken file is logged as an error.
+  // Null when there is no such resource; a broken file is logged as an error
+  // once, and yields null from then on until Clear.
   std::shared_ptr<Resource> Load(std::string_view path);
   template <class T>
   std::shared_ptr<T> Load(std::string_view path) {
@@ -71,7 +72,10 @@ class ResourceCache {
   // Why `path` could not be loaded last time it was asked for: the file and
   // the fault; empty when it loaded or there was no such file.
   std::string Failure(std::string_view path) const;
-  void Clear() { cache_.clear(); }
+  void Clear() {
+    cache_.clear();
+    failures_.clear();
+  }
 
   static bool RegisterKind(std::string kind, Loader loader);
   static bool RegisterExtension(std::string extension, Loader loader);

@@ -63,13 +63,15 @@ void InputSystem::LoadBindings(const nlohmann::json& table) {
     Log::Error("Input bindings must be a JSON object");
     return;
   }
+  // Each number, where it goes and the values that keep look and move sane.
   struct Number {
     const char* name;
     float InputSystem::*field;
+    double least, most;
   };
-  static const Number numbers[] = {{"stickDeadZone", &InputSystem::stickDeadZone_},
-                                   {"stickLookSpeed", &InputSystem::stickLookSpeed_},
-                                   {"mouseLookSpeed", &InputSystem::mouseLookSpeed_}};
+  static const Number numbers[] = {{"stickDeadZone", &InputSystem::stickDeadZone_, 0, 0.95},
+                                   {"stickLookSpeed", &InputSystem::stickLookSpeed_, 0, 3600},
+                                   {"mouseLookSpeed", &InputSystem::mouseLookSpeed_, 0, 10}};
   struct Stick {
     const char* name;
     int InputSystem::*field;
@@ -84,10 +86,12 @@ void InputSystem::LoadBindings(const nlohmann::json& table) {
     } else if (auto n =
                    std::find_if(std::begin(numbers), std::end(numbers), [&k = key](auto& x) { return k == x.name; });
                n != std::end(numbers)) {
-      if (value.is_number()) {
-        this->*(n->field) = value.get<float>();
+      const double v = value.is_number() ? value.get<double>() : NAN;
+      if (v >= n->least && v <= n->most) {
+        this->*(n->field) = static_cast<float>(v);
       } else {
-        Log::Error(fmt::format("Input bindings: {} must be a number", key));
+        Log::Error(fmt::format("Input bindings: {} must be a number from {} to {}, not {}; it stays {}", key, n->least,
+                               n->most, value.dump(), this->*(n->field)));
       }
     } else if (auto st =
                    std::find_if(std::begin(sticks), std::end(sticks), [&k = key](auto& x) { return k == x.name; });
@@ -101,7 +105,6 @@ void InputSystem::LoadBindings(const nlohmann::json& table) {
       Log::Error(fmt::format("Input bindings: unknown section '{}'", key));
     }
   }
-  stickDeadZone_ = std::clamp(stickDeadZone_, 0.f, 0.95f);
 }
 
 void InputSystem::LoadActions(const nlohmann::json& list) {

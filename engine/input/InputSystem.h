@@ -33,6 +33,9 @@
 //     "stickLookSpeed": 180,             // degrees per second at full tilt
 //     "mouseLookSpeed": 0.15             // degrees per pixel of mouse motion
 //   }
+// The numbers are bounded: the dead zone 0..0.95, the stick's look speed
+// 0..3600, the mouse's 0..10; another value is an error line and the number
+// keeps what it was.
 // A trigger ("lefttrigger", "righttrigger") counts as a button past half way.
 // An action may be "frontmost": true, as a phone's back key is: its press goes
 // only to the frontmost button naming it that a finger could press now

@@ -23,6 +23,12 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float), "corners are written by Detour 
 // A bigger grid than this is a setting mistake (a tiny cellSize over a whole
 // level), not a house: refuse it rather than eat the phone's memory.
 constexpr long long kMostCells = 2048LL * 2048LL;
+// Likewise more triangles than this (a model placed thousands of times).
+constexpr int kMostTriangles = 1 << 21;
+// Geometry must lie this close to the origin. Further out a float no longer
+// resolves a cell, and Recast, which cuts triangles into cells in floats,
+// overruns its buffers on coordinates of 1e29; no house is 100 km across.
+constexpr float kWorldExtent = 100000.f;
 constexpr int kVertsPerPolygon = 6;
 
 // Recast's complaints go to the engine's error log.
@@ -59,6 +65,48 @@ unsigned short AreaFlag(unsigned char recastArea) {
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool WithinWorld(const Vec3& v) { return Finite(v) && glm::all(glm::lessThanEqual(glm::abs(v), Vec3(kWorldExtent))); }
+
+// A triangle without area (a collider of size 0) has no normal, and Recast
+// takes a triangle without a normal for walkable floor: such triangles are
+// left out, as they have nothing to walk on or be blocked by.
+bool HasArea(const Vec3& a, const Vec3& b, const Vec3& c) {
+  const Vec3 n = glm::cross(b - a, c - a);
+  return glm::dot(n, n) > 1e-12f;
+}
+
+// The triangles Recast is given, with Recast's areas: every triangle of the
+// geometry that has an area, all within the world's extent.
+struct RecastTriangles {
+  std::vector<int> indices;
+  std::vector<unsigned char> areas;
+  std::string fault;  // why the geometry cannot be built at all
+
+  int count() const { return static_cast<int>(areas.size()); }
+};
+
+RecastTriangles Usable(const NavMeshGeometry& geometry) {
+  RecastTriangles out;
+  if (geometry.triangleCount() > kMostTriangles) {
+    out.fault = fmt::format("the navigation geometry has {} triangles, more than the {} a mesh may be built from",
+                            geometry.triangleCount(), kMostTriangles);
+    return out;
+  }
+  for (int i = 0; i < geometry.triangleCount(); ++i) {
+    const int* tri = &geometry.indices[3 * static_cast<size_t>(i)];
+    const Vec3 &a = geometry.vertices[tri[0]], &b = geometry.vertices[tri[1]], &c = geometry.vertices[tri[2]];
+    for (const Vec3* p : {&a, &b, &c}) {
+      if (WithinWorld(*p)) continue;
+      out.fault = fmt::format("a navigation source has a corner at ({}, {}, {}), beyond {} m of the origin", p->x, p->y,
+                              p->z, kWorldExtent);
+      return out;
+    }
+    if (!HasArea(a, b, c)) continue;
+    out.indices.insert(out.indices.end(), tri, tri + 3);
+    out.areas.push_back(RecastArea(geometry.areas[i]));
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -125,13 +173,13 @@ NavMeshBuild NavMesh::Build(const NavMeshGeometry& geometry, const NavMeshSettin
     return std::move(out);
   };
   BuildContext ctx;
+  RecastTriangles usable = Usable(geometry);
+  if (!usable.fault.empty()) return failed(std::move(usable.fault));
   const int nv = static_cast<int>(geometry.vertices.size());
-  const int nt = geometry.triangleCount();
-  const float* verts = &geometry.vertices.data()->x;
-  const int* tris = geometry.indices.data();
-
-  std::vector<unsigned char> areas(static_cast<size_t>(nt));
-  for (int i = 0; i < nt; ++i) areas[i] = RecastArea(geometry.areas[i]);
+  const int nt = usable.count();
+  const float* verts = reinterpret_cast<const float*>(geometry.vertices.data());
+  const int* tris = usable.indices.data();
+  std::vector<unsigned char>& areas = usable.areas;
   rcClearUnwalkableTriangles(&ctx, s.maxSlope, verts, nv, tris, nt, areas.data());
 
   // The grid covers the floor and the headroom above it; obstacles reaching
@@ -142,7 +190,6 @@ NavMeshBuild NavMesh::Build(const NavMeshGeometry& geometry, const NavMeshSettin
     if (areas[i] == RC_NULL_AREA) continue;
     for (int k = 0; k < 3; ++k) {
       const Vec3& p = geometry.vertices[tris[3 * i + k]];
-      if (!Finite(p)) continue;
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);
       any = true;
@@ -169,12 +216,16 @@ NavMeshBuild NavMesh::Build(const NavMeshGeometry& geometry, const NavMeshSettin
   cfg.detailSampleMaxError = cfg.ch;
   rcVcopy(cfg.bmin, &lo.x);
   rcVcopy(cfg.bmax, &hi.x);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  const long long cells = static_cast<long long>(cfg.width) * cfg.height;
-  if (cells > kMostCells || (hi.y - lo.y) / cfg.ch > RC_SPAN_MAX_HEIGHT)
+  // The grid's size is reckoned before Recast's own (int) sums can overflow.
+  const double across = std::round(double(hi.x - lo.x) / cfg.cs), deep = std::round(double(hi.z - lo.z) / cfg.cs);
+  if (across * deep > double(kMostCells) || (hi.y - lo.y) / cfg.ch > RC_SPAN_MAX_HEIGHT)
     return failed(fmt::format("the walkable area is {} x {} cells of {} m over {:.1f} m of height, more than a "
                               "mesh may hold; raise cellSize and cellHeight",
-                              cfg.width, cfg.height, cfg.cs, hi.y - lo.y));
+                              across, deep, cfg.cs, hi.y - lo.y));
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  // Recast writes outside a grid with no cells in a row or column.
+  if (cfg.width < 1 || cfg.height < 1)
+    return nothingWalkable("the walkable floor is narrower than one cell (cellSize)");
   const auto recastFailed = [&](const char* step) { return failed(fmt::format("Recast failed to {}", step)); };
   Heightfield solid(rcAllocHeightfield());
   if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))

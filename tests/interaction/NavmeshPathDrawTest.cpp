@@ -3,6 +3,8 @@
 // cannot show.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +77,26 @@ TEST_F(NavmeshPathDrawTest, CreationDrawsInWorldSpaceWithThePathMaterialUnlessTh
   EXPECT_TRUE(Line().materials.empty());
   EXPECT_EQ(Points().size(), 2u);
   EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
+}
+
+// A broken path material is one error line naming its file; the line keeps
+// no material and is drawn.
+TEST_F(NavmeshPathDrawTest, ABrokenPathMaterialIsOneErrorLineAndTheLineIsStillDrawn) {
+  testsupport::TempDir content;
+  std::filesystem::create_directories(content.path() / "resources" / "material");
+  std::ofstream(content.path() / "resources" / "material" / "path_mat.json") << R"({"kind": "material", "color": [1,)";
+  engine::EngineOptions broken;
+  broken.content = content.path();
+  log.Clear();
+  Start(broken);
+  EXPECT_TRUE(Line().materials.empty());
+  EXPECT_EQ(Points().size(), 2u);
+  const auto errors = log.Texts(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Resource 'material/path_mat' could not be loaded: "), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("path_mat.json"), std::string::npos) << errors[0];
+  e->Frames(10);
+  EXPECT_EQ(Points().size(), 2u);
 }
 
 // Each end stands at the height of the ground object's origin below it, not

@@ -1,12 +1,16 @@
 // The ad service as it may fail in the field: every call throwing, never
-// answering, answering every event twice; and the network flapping every
+// answering, answering every event twice, answering out of order and after
+// a scene change; and the network flapping every
 // frame for ten minutes of game time. None of it reaches the player: frames
 // go on, a reward is paid at most once, no handler is registered twice and
 // no impression is reported twice.
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "tests/support/FacadeFixture.h"
+#include "tests/support/Probe.h"
 
 namespace {
 using namespace facadetest;
@@ -106,6 +110,87 @@ TEST_P(FaultInjection, AFailingAdServiceNeverReachesThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultInjection, testing::Values(Fault::Throws, Fault::Silent, Fault::Twice),
                          [](const testing::TestParamInfo<Fault>& i) { return FaultName(i.param); });
+
+// The service answering out of order: every answer is held back until
+// Release, then handed on newest first, and each twice.
+class ShuffledAds : public RecordingAds {
+  const engine::Component& owner_;
+  std::vector<std::function<void()>> held_;
+
+  template <class... Args>
+  services::Handler<Args...> Hold(services::Handler<Args...> h) {
+    return {owner_, [this, h](Args... args) {
+              held_.push_back([h, args...] {
+                h(args...);
+                h(args...);
+              });
+            }};
+  }
+
+ public:
+  ShuffledAds(services::AdMediation& to, const engine::Component& owner) : RecordingAds(to), owner_(owner) {}
+
+  services::Subscription OnInitialized(services::Handler<const services::SdkConfiguration&> h) override {
+    return RecordingAds::OnInitialized(Hold(std::move(h)));
+  }
+  services::Subscription On(AdFormat f, services::AdEvent ev,
+                            services::Handler<const services::AdEventArgs&> h) override {
+    return RecordingAds::On(f, ev, Hold(std::move(h)));
+  }
+  void Release() {
+    std::vector<std::function<void()>> now;
+    now.swap(held_);
+    for (auto it = now.rbegin(); it != now.rend(); ++it) (*it)();
+  }
+};
+
+TEST_F(FacadeTest, AnswersOutOfOrderTwiceAndAfterASceneChangePayOnceAndReachNoDestroyedComponent) {
+  using Show = services::LocalAdMediation::ShowOutcome;
+  using Timing = services::LocalAdMediation::RewardTiming;
+  StartEngine();
+  LoadScene("Facade");
+  localAds().settings().rewardedSeconds = 1;
+  auto owned = std::make_unique<ShuffledAds>(svc().localAds(), *facade);
+  ShuffledAds& ads = *owned;
+  svc().Use(std::move(owned));
+  const auto settle = [&] {
+    for (int i = 0; i < 4; ++i) {
+      e->Frames(1);
+      ads.Release();
+    }
+  };
+  integration->InitliazedSDk();
+  e->Advance(2.5);
+  settle();
+  ASSERT_TRUE(localAds().IsReady(AdFormat::Rewarded, "reward-1"));
+
+  // Earned, then closed: the close comes first, then the reward; both twice.
+  int paid = 0;
+  localAds().ScriptShow(AdFormat::Rewarded, Show::Displays(Timing::Countdown));
+  facade->Applovin_Show_Rewarded_Ad([&] { ++paid; });
+  e->Advance(1.2);
+  ASSERT_TRUE(localAds().overlay().Close());
+  settle();
+  EXPECT_EQ(paid, 1);
+  ASSERT_TRUE(localAds().IsReady(AdFormat::Rewarded, "reward-1"));
+
+  // Shown from a scene that is left before any answer comes: the action, which
+  // reaches that scene's component, never runs.
+  auto& shop = e->scenes().active().CreateObject("Shop").AddComponent<testsupport::Probe>();
+  localAds().ScriptShow(AdFormat::Rewarded, Show::Displays(Timing::Countdown));
+  facade->Applovin_Show_Rewarded_Ad([&shop] { shop.Add(1); });
+  e->Advance(1.2);
+  ASSERT_TRUE(localAds().overlay().Close());
+  ASSERT_EQ(e->scenes().LoadNow("Elsewhere"), "");
+  e->Frames(1);  // the shop is freed
+  log.Clear();
+  settle();
+  EXPECT_TRUE(log.Contains("A rewarded ad's reward came after its scene was left; its action is not run"));
+  EXPECT_EQ(paid, 1);
+  const long frame = e->time().frameCount;
+  e->Frames(10);
+  EXPECT_EQ(e->time().frameCount, frame + 10);
+}
 
 // Ten minutes of game time with the network going and coming every frame,
 // and the ad start-up begun again at every poll of the connectivity check.

@@ -1,6 +1,8 @@
 // The rewarded flow: a reward is paid only to the ad that earned it, once;
 // a closed ad without its reward takes the skipped path; a failed display
 // shows the "NoVideo" popup when the build has it.
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -191,6 +193,36 @@ TEST_F(BareBuildTest, AFailedRewardedDisplayLogsThatThereIsNoPopup) {
   e->Frames(2);
   EXPECT_TRUE(log.Contains("There is no \"NoVideo\" popup template; no popup is shown"));
   EXPECT_EQ(e->scenes().active().roots().size(), roots);
+}
+
+// A build whose popup template is broken: one error line naming its file,
+// nothing shows, and the game plays on.
+TEST_F(FacadeTest, ABrokenNoVideoTemplateIsOneErrorLineAndNothingShows) {
+  testsupport::TempDir content;
+  std::filesystem::create_directories(content.path() / "settings");
+  std::filesystem::copy_file(testsupport::TestDir() / "fixtures" / "BareContent" / "settings" / "build.json",
+                             content.path() / "settings" / "build.json");
+  std::filesystem::create_directories(content.path() / "resources");
+  std::ofstream(content.path() / "resources" / "NoVideo.json") << R"({"kind": "prefab", "object": {"name": "NoVideo", )";
+  engine::EngineOptions o;
+  o.content = content.path();
+  StartEngine(o);
+  LoadScene("Facade");
+  StartUp();
+  const size_t roots = e->scenes().active().roots().size();
+  log.Clear();
+  localAds().ScriptShow(AdFormat::Rewarded, Show::Fails());
+  facade->Applovin_Show_Rewarded_Ad([] {});
+  e->Frames(2);
+  const auto errors = log.Texts(engine::LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Resource 'NoVideo' could not be loaded: "), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("NoVideo.json"), std::string::npos) << errors[0];
+  EXPECT_TRUE(log.Contains("There is no \"NoVideo\" popup template; no popup is shown"));
+  EXPECT_EQ(e->scenes().active().roots().size(), roots);
+  const long frame = e->time().frameCount;
+  e->Frames(10);
+  EXPECT_EQ(e->time().frameCount, frame + 10);
 }
 
 // A bridge that hands on the service's rewarded reward and close events

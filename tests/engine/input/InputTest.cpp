@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <fmt/format.h>
+
 #include "../ui/UiTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -225,6 +227,33 @@ TEST(Input, MouseAndStickLookPerFrame) {
   input.GamepadAxis("rightx", 1.f);
   e.Frames(1);
   EXPECT_NEAR(input.look().x, 180.f / 60.f, 1e-3f);  // full tilt, one frame of 1/60 s
+}
+
+TEST(Input, NumbersOutOfTheirRangeAreLoggedAndKeepTheirValue) {
+  engine::Engine e;
+  auto& input = engine::Input();
+  for (const char* bad : {"1e308", "1e39", "-0.5", "\"fast\"", "null"}) {
+    engine::LogCapture log;
+    input.LoadBindings(nlohmann::json::parse(fmt::format(
+        R"({{"stickDeadZone": {0}, "stickLookSpeed": {0}, "mouseLookSpeed": {0}}})", bad)));
+    EXPECT_EQ(log.Texts(engine::LogLevel::Error).size(), 3u) << bad;
+    EXPECT_TRUE(log.Contains(fmt::format("Input bindings: mouseLookSpeed must be a number from 0 to 10, not {}; it "
+                                         "stays 0.15",
+                                         nlohmann::json::parse(bad).dump())))
+        << bad;
+  }
+  // Move and look read as they did with the defaults, never infinity or NaN.
+  input.MouseLook({10.f, 20.f});
+  input.GamepadAxis("leftx", 0.6f);
+  e.Frames(1);
+  EXPECT_NEAR(input.look().x, 1.5f, 1e-4f);
+  EXPECT_NEAR(input.move().x, 0.5f, 1e-4f);
+  input.GamepadAxis("rightx", 1.f);
+  e.Frames(1);
+  EXPECT_NEAR(input.look().x, 180.f / 60.f, 1e-3f);
+  engine::LogCapture log;
+  input.LoadBindings(nlohmann::json::parse(R"({"stickDeadZone": 0.95, "mouseLookSpeed": 0})"));
+  EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
 }
 
 TEST(Input, BadNamesAreLoggedAndIgnored) {

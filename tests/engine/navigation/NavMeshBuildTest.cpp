@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
@@ -250,6 +251,71 @@ TEST(NavMesh, AGridTooBigForAPhoneIsRefused) {
   EXPECT_FALSE(built.mesh);
   EXPECT_FALSE(built.nothingWalkable);
   EXPECT_NE(built.why.find("raise cellSize"), std::string::npos) << built.why;
+}
+
+// Geometry Recast cannot take: each is refused with its reason before Recast
+// sees it (a grid without cells or coordinates of 1e29 make it write outside
+// its buffers), and the floor beside it still builds when it is only part.
+struct BadGeometry {
+  const char* name;
+  Vec3 scale;     // of a walkable box at the origin
+  Vec3 obstacle;  // where a 1 m obstacle box stands (beside the floor when zero)
+  bool nothingWalkable;
+  const char* why;
+};
+
+void PrintTo(const BadGeometry& c, std::ostream* os) { *os << c.name; }
+
+const float kInf = std::numeric_limits<float>::infinity();
+const BadGeometry kBadGeometry[] = {
+    {"WalkableBoxNoWidth", {0, 0.1f, 12}, {}, true, "no walkable source has an upward face"},
+    {"WalkableBoxNoDepth", {12, 0.1f, 0}, {}, true, "no walkable source has an upward face"},
+    {"FloorNarrowerThanACell", {0.04f, 0.1f, 12}, {}, true, "narrower than one cell"},
+    {"FloorPastTheWorld", {1e12f, 0.1f, 1e12f}, {}, false, "beyond 100000 m of the origin"},
+    {"ObstacleFarAway", {12, 0.1f, 12}, {0, -1e29f, 0}, false, "e+29"},
+    {"ObstacleAtInfinity", {12, 0.1f, 12}, {kInf, 0, 0}, false, "(inf, "},
+};
+
+class BadGeometries : public testing::TestWithParam<BadGeometry> {};
+
+TEST_P(BadGeometries, AreRefusedWithTheirReason) {
+  const BadGeometry& c = GetParam();
+  const auto box = engine::Mesh::Primitive(engine::PrimitiveShape::Box);
+  engine::NavMeshGeometry geometry;
+  geometry.Add(*box, glm::scale(engine::Mat4(1.f), c.scale), 0);
+  const Vec3 at = c.obstacle == Vec3(0.f) ? Vec3(20, 0, 0) : c.obstacle;
+  geometry.Add(*box, glm::translate(engine::Mat4(1.f), at), engine::NavMeshGeometry::kObstacle);
+  engine::NavMeshBuild built = engine::NavMesh::Build(geometry, {});
+  EXPECT_FALSE(built.mesh);
+  EXPECT_EQ(built.nothingWalkable, c.nothingWalkable);
+  EXPECT_NE(built.why.find(c.why), std::string::npos) << built.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadGeometries, testing::ValuesIn(kBadGeometry),
+                         [](const testing::TestParamInfo<BadGeometry>& i) { return i.param.name; });
+
+TEST(NavMesh, FlatTrianglesAmongTheFloorAreLeftOutAndTheRestBuilds) {
+  const auto box = engine::Mesh::Primitive(engine::PrimitiveShape::Box);
+  engine::NavMeshGeometry geometry;
+  geometry.Add(*box, glm::scale(engine::Mat4(1.f), {12, 0.1f, 12}), 0);
+  geometry.Add(*box, glm::scale(engine::Mat4(1.f), {0, 0.1f, 40}), 0);  // no width: no floor
+  engine::NavMeshBuild built = engine::NavMesh::Build(geometry, {});
+  ASSERT_TRUE(built.mesh) << built.why;
+  engine::NavMeshPath path;
+  EXPECT_TRUE(built.mesh->CalculatePath({-4, 0, -4}, {4, 0, 4}, engine::Navigation::kAllAreas, path));
+  EXPECT_FALSE(built.mesh->CalculatePath({0, 0, -4}, {0, 0, 15}, engine::Navigation::kAllAreas, path));
+}
+
+TEST(NavMesh, MoreTrianglesThanAMeshIsBuiltFromAreRefused) {
+  engine::NavMeshGeometry geometry;
+  geometry.vertices = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  const int count = (1 << 21) + 1;
+  geometry.indices.reserve(3 * static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) geometry.indices.insert(geometry.indices.end(), {0, 1, 2});
+  geometry.areas.assign(static_cast<size_t>(count), 0);
+  engine::NavMeshBuild built = engine::NavMesh::Build(geometry, {});
+  EXPECT_FALSE(built.mesh);
+  EXPECT_NE(built.why.find("2097153 triangles, more than the 2097152"), std::string::npos) << built.why;
 }
 
 TEST(NavMesh, MirroredGeometryStillFacesUp) {
