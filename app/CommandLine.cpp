@@ -54,6 +54,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.seed = static_cast<unsigned>(n);
     } else if (a == "--offline") {
       c.offline = true;
+    } else if (a == "--autoplay") {
+      c.autoplay = true;
+    } else if (a == "--from-level") {
+      double n = Number(a, value());
+      if (!(n >= 1 && n <= 4) || n != std::floor(n)) throw std::invalid_argument("--from-level needs a level from 1 to 4");
+      c.fromLevel = static_cast<int>(n);
+    } else if (a == "--trace") {
+      c.trace = true;
     } else if (a == "--screenshot") {
       c.screenshot = value();
     } else if (a == "--quality") {
@@ -74,6 +82,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option '" + a + "'");
     }
   }
+  if (c.autoplay && (c.console || !c.screenshot.empty()))
+    throw std::invalid_argument("--autoplay plays the game itself; it goes with neither --console nor --screenshot");
+  if ((c.fromLevel != 1 || c.trace) && !c.autoplay)
+    throw std::invalid_argument("--from-level and --trace go with --autoplay");
   if (!c.screenshot.empty() && (c.headless || c.console))
     throw std::invalid_argument("--screenshot draws in a window; it goes with neither --headless nor --console");
   return c;
@@ -83,6 +95,7 @@ std::string Usage() {
   return "usage: hushaby [--headless] [--console] [--scene NAME|FILE] [--frames N] [--fps F]\n"
          "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline] [--screenshot FILE.png]\n"
          "               [--quality N] [--camera-path FILE] [--frame-times FILE] [--command LINE]...\n"
+         "               [--autoplay [--from-level N] [--trace]]\n"
          "       hushaby --component-reference [--data-dir DIR]\n";
 }
 

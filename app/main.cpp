@@ -2,6 +2,8 @@
 // the target frame rate or the display's vertical sync. `--headless` runs
 // without window or sound device on the manual clock, which is how tests,
 // benchmarks and bug reports drive it; so does the QA console.
+// `--autoplay` plays the game itself, from the splash to the end of level 4,
+// through the same input path (app/autoplay/).
 // `--component-reference` prints every registered type for scenes/README.md.
 // `--screenshot` renders a number of frames of the manual clock in a window
 // (the offscreen video driver will do) and writes the last one as PNG.
@@ -16,7 +18,9 @@
 #include "app/CommandLine.h"
 #include "app/ComponentReference.h"
 #include "app/FrameTimes.h"
+#include "app/GameCommands.h"
 #include "app/QaConsole.h"
+#include "app/autoplay/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
@@ -53,7 +57,18 @@ struct FrameProbe {
   }
 };
 
+autoplay::Autoplay::Options AutoplayOptions(const app::CommandLine& cl) {
+  autoplay::Autoplay::Options options;
+  options.seed = cl.seed.value_or(1);
+  options.out = &std::cout;
+  options.firstLevel = cl.fromLevel - 1;
+  options.trace = cl.trace;
+  return options;
+}
+
 int RunHeadless(engine::Engine& engine, FrameProbe& probe, const app::CommandLine& cl) {
+  if (cl.autoplay)
+    return autoplay::PlayHeadless(engine, AutoplayOptions(cl), [&](double seconds) { probe.Run(engine, seconds); });
   const long frames = cl.frames.value_or(600);
   for (long i = 0; i < frames && !QuitRequested(engine); ++i) probe.Run(engine, engine.options().frameSeconds);
   return 0;
@@ -76,16 +91,20 @@ int RunScreenshot(engine::Engine& engine, engine::GlRenderer& gl, FrameProbe& pr
 int RunWindowed(engine::Engine& engine, const engine::Window& window, FrameProbe& probe, const app::CommandLine& cl) {
   auto& render = *engine.Get<engine::RenderSystem>();
   engine::FramePacer pacer;
+  std::unique_ptr<autoplay::Autoplay> play;
+  if (cl.autoplay) play = std::make_unique<autoplay::Autoplay>(engine, AutoplayOptions(cl));
   for (long i = 0; !cl.frames || i < *cl.frames; ++i) {
     const double period =
         engine::FramePacer::FramePeriod(render.vSyncCount(), engine.time().targetFrameRate, window.refreshRate());
+    if (play) play->Tick();
     probe.Run(engine, pacer.Pace(period, render.vSyncCount() > 0));
-    if (QuitRequested(engine)) break;
+    if (QuitRequested(engine) || (play && play->outcome() != autoplay::Autoplay::Outcome::Playing)) break;
   }
-  return 0;
+  return play ? autoplay::ExitStatus(*play) : 0;
 }
 
 int Run(const app::CommandLine& cl) {
+  app::RegisterGameCommands();
   engine::EngineOptions options;
   if (!cl.content.empty()) options.content = cl.content;
   options.dataDir = cl.dataDir.empty() ? app::DefaultDataDir() : cl.dataDir;

@@ -38,6 +38,8 @@ class DelayedCalls {
   // Frame step 6.
   void RunDue();
   size_t pending(const Component& target) const;
+  // Every call and removal still waiting.
+  size_t count() const { return calls_.size() + removals_.size(); }
 };
 
 }  // namespace engine

@@ -134,6 +134,11 @@ class InputSystem : public Subsystem {
   // Degrees to turn this frame: x to the right, y upwards.
   Vec2 look() const { return look_; }
 
+  // As the bindings set them: the share of a stick's travel that reads as
+  // rest, and the degrees a second the look stick turns at full tilt.
+  float stickDeadZone() const { return stickDeadZone_; }
+  float stickLookSpeed() const { return stickLookSpeed_; }
+
   void SetBlocked(bool blocked);
   bool blocked() const { return blocked_; }
 
