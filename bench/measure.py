@@ -52,6 +52,7 @@ class Run:
         p.returncode = os.waitstatus_to_exitcode(status)
         self.status = p.returncode
         self.peak_kb = usage.ru_maxrss
+        self.cpu = usage.ru_utime + usage.ru_stime  # seconds, all its threads
         self.errors = p.stderr.read().decode(errors="replace")
         p.stderr.close()
         if self.status != 0 and check:
@@ -110,21 +111,23 @@ class Bench:
         return os.path.join(self.tmp, name + ".txt")
 
     # --- ours --------------------------------------------------------------
-    def ours(self, extra, env=None, name="ours", data=None, check=True):
+    def ours(self, extra, env=None, name="ours", data=None, check=True, offline=True):
         f = self.times_file(name)
-        run = Run([self.game, "--offline", "--data-dir", data or self.data, "--frame-times", f] + extra, env=env,
-                  check=check)
+        run = Run([self.game] + (["--offline"] if offline else []) + ["--data-dir", data or self.data, "--frame-times", f]
+                  + extra, env=env, check=check)
         return run, read_times(f)
 
     def ours_cold_start(self):
         env = dict(SOFTWARE_GL, SDL_VIDEODRIVER="offscreen")
         run, (_, _, ends) = self.ours(["--frames", "1"], env=env, name="cold")
         self.add("cold start to the first splash frame (ms)", "ours", (ends[0] - run.launched) * 1000)
+        self.add("cold start, processor time of the whole run (ms)", "ours", run.cpu * 1000)
 
     def ours_headless_start(self):
         run, (load, _, _) = self.ours(["--headless", "--scene", "Gameplay", "--frames", "2"] + PLAY_STATE,
                                       name="headless")
         self.add("headless start: Gameplay loaded, 2 frames, quit (ms)", "ours", run.wall * 1000)
+        self.add("headless start, processor time (ms)", "ours", run.cpu * 1000)
         self.add("Gameplay scene load with navigation mesh and models (ms)", "ours", load)
         self.add("peak resident memory, headless (MiB)", "ours", run.peak_kb / 1024)
 
@@ -134,7 +137,8 @@ class Bench:
             # The whole game played through its input path, from a first start.
             data = tempfile.mkdtemp(dir=self.tmp)
             try:
-                run, (_, times, _) = self.ours(["--headless", "--autoplay"], name="sim", data=data, check=False)
+                run, (_, times, _) = self.ours(["--headless", "--autoplay"], name="sim", data=data, check=False,
+                                               offline=False)
                 if run.status != 0:
                     print("bench/run: the autoplay stopped early (%s)" % run.errors.strip()[-300:], file=sys.stderr)
             except OSError as e:
@@ -201,6 +205,7 @@ class Bench:
     def peer_headless_start(self):
         run, (load, _, _) = self.peer("godot3-server", ["--frames", "2"], name="peer-headless")
         self.add("headless start: Gameplay loaded, 2 frames, quit (ms)", "peer", run.wall * 1000)
+        self.add("headless start, processor time (ms)", "peer", run.cpu * 1000)
         self.add("Gameplay scene load with navigation mesh and models (ms)", "peer", load)
         self.add("peak resident memory, headless (MiB)", "peer", run.peak_kb / 1024)
 
