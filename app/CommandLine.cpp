@@ -84,7 +84,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (c.autoplay && (c.console || !c.screenshot.empty()))
     throw std::invalid_argument("--autoplay plays the game itself; it goes with neither --console nor --screenshot");
-  if ((c.fromLevel != 1 || c.trace) && !c.autoplay)
+  if ((c.fromLevel || c.trace) && !c.autoplay)
     throw std::invalid_argument("--from-level and --trace go with --autoplay");
   if (!c.screenshot.empty() && (c.headless || c.console))
     throw std::invalid_argument("--screenshot draws in a window; it goes with neither --headless nor --console");

@@ -27,7 +27,7 @@ struct CommandLine {
   // (`--command LINE`, repeatable): bench/run sets the game's state so.
   std::vector<std::string> commands;
   bool autoplay = false;  // the game plays itself to the end of level 4
-  int fromLevel = 1;      // with autoplay: the level picked in the menu, 1..4
+  std::optional<int> fromLevel;  // with autoplay: the level picked in the menu, 1..4 (none: the current one)
   bool trace = false;     // with autoplay: a line for every errand too
   bool componentReference = false;  // print the component reference (Markdown) and exit
   bool help = false;

@@ -61,7 +61,7 @@ autoplay::Autoplay::Options AutoplayOptions(const app::CommandLine& cl) {
   autoplay::Autoplay::Options options;
   options.seed = cl.seed.value_or(1);
   options.out = &std::cout;
-  options.firstLevel = cl.fromLevel - 1;
+  if (cl.fromLevel) options.firstLevel = *cl.fromLevel - 1;
   options.trace = cl.trace;
   return options;
 }

@@ -149,10 +149,7 @@ bool Autoplay::Screens(const GameView& view) {
     }
     if (rule.press.empty() || Now() - shownSince_ < rule.watch + pressPause_ || Now() - lastPress_ < kPressEvery)
       return true;
-    std::string press(rule.press);
-    if (auto at = press.find(kLevelPlaceholder); at != std::string::npos)
-      press.replace(at, kLevelPlaceholder.size(), std::to_string(options_.firstLevel + 1));
-    if (engine::SceneObject* button = FindNamed(press); GameView::Usable(button)) {
+    if (engine::SceneObject* button = FindNamed(LevelButton(std::string(rule.press))); GameView::Usable(button)) {
       controls_.Tap(*button);
       lastPress_ = Now();
     }
@@ -160,6 +157,22 @@ bool Autoplay::Screens(const GameView& view) {
   }
   shownRule_.clear();
   return false;
+}
+
+// A press path naming a level button: the chosen level's, or the one whose
+// current-level mark is on show.
+std::string Autoplay::LevelButton(std::string press) const {
+  const auto at = press.find(kLevelPlaceholder);
+  if (at == std::string::npos) return press;
+  auto numbered = [&](int number) {
+    std::string path = press;
+    return path.replace(at, kLevelPlaceholder.size(), std::to_string(number));
+  };
+  int number = options_.firstLevel ? *options_.firstLevel + 1 : 1;
+  if (!options_.firstLevel)
+    for (int n = 1; FindNamed(numbered(n)); ++n)
+      if (GameView::Shown(FindNamed(numbered(n) + "/" + std::string(kCurrentMark)))) number = n;
+  return numbered(number);
 }
 
 void Autoplay::Play(const GameView& view) {

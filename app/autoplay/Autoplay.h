@@ -17,6 +17,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,9 +43,10 @@ class Autoplay {
     // A level (or the way to the first one) that takes longer is stuck.
     double stageSeconds = 600.0;
     std::ostream* out = nullptr;  // the run's lines; none when null
-    // The level button pressed in the menu (index); the run goes on from
-    // there to the end of the last level.
-    int firstLevel = 0;
+    // The level button pressed in the menu (index); none: the one the menu
+    // marks as the current level, as a player goes on where they left off.
+    // The run goes on from there to the end of the last level.
+    std::optional<int> firstLevel;
     // Also a line for every errand: each goal gone for, door opened, aim given up.
     bool trace = false;
   };
@@ -107,6 +109,7 @@ class Autoplay {
   double Now() const;
   void Watch(const GameView& view);
   bool Screens(const GameView& view);
+  std::string LevelButton(std::string press) const;
   void Play(const GameView& view);
   void Sneak(const GameView& view);
   bool Choose(const GameView& view);

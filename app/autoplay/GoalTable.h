@@ -40,6 +40,8 @@ struct ScreenRule {
 
 // In a press path: the number of the level the run starts with.
 inline constexpr std::string_view kLevelPlaceholder = "{level}";
+// The child of a level button shown on the current level's.
+inline constexpr std::string_view kCurrentMark = "Current";
 
 std::span<const TaskGoals> LevelGoals();
 const TaskGoals* GoalsFor(int level, std::string_view task);
