@@ -13,6 +13,7 @@
 #include "app/autoplay/Walker.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/InputSystem.h"
 #include "engine/player/FirstPersonController.h"
 #include "interaction/PlayerInteractionManager.h"
 
@@ -56,6 +57,7 @@ Player ThePlayer(Engine& e) {
   if (!controller || !controller->isActiveAndEnabled())
     throw ConsoleError("the player cannot move or turn: no movement controller switched on");
   if (e.time().timeScale <= 0.f) throw ConsoleError("the game is frozen (time scale 0): the view does not turn");
+  if (engine::Input().blocked()) throw ConsoleError("a full-screen ad holds the input: close it first");
   return {*probe, body->transform(), *controller};
 }
 
