@@ -28,6 +28,20 @@ CameraPath CameraPath::Read(const std::filesystem::path& file) {
   return path;
 }
 
+std::optional<CameraPath::Pose> CameraPath::MainCamera() {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return std::nullopt;
+  const engine::Vec3 euler = camera->transform().eulerAngles();
+  return Pose{camera->transform().position(), euler.y, euler.x};
+}
+
+void CameraPath::Write(const std::filesystem::path& file) const {
+  std::ofstream out(file);
+  out << "# x y z yaw pitch\n";
+  for (const Pose& p : poses) out << p.position.x << ' ' << p.position.y << ' ' << p.position.z << ' ' << p.yaw << ' ' << p.pitch << '\n';
+  if (!out) throw std::runtime_error("the camera path " + file.string() + " cannot be written");
+}
+
 void CameraPath::Place(long frame) const {
   engine::Camera* camera = engine::Camera::main();
   if (!camera || poses.empty()) return;

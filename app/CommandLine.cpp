@@ -60,6 +60,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       double n = Number(a, value());
       if (!(n >= 1 && n <= 4) || n != std::floor(n)) throw std::invalid_argument("--from-level needs a level from 1 to 4");
       c.fromLevel = static_cast<int>(n);
+    } else if (a == "--record-camera") {
+      c.recordCamera = value();
     } else if (a == "--trace") {
       c.trace = true;
     } else if (a == "--screenshot") {
@@ -95,7 +97,7 @@ std::string Usage() {
   return "usage: hushaby [--headless] [--console] [--scene NAME|FILE] [--frames N] [--fps F]\n"
          "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline] [--screenshot FILE.png]\n"
          "               [--quality N] [--camera-path FILE] [--frame-times FILE] [--command LINE]...\n"
-         "               [--autoplay [--from-level N] [--trace]]\n"
+         "               [--autoplay [--from-level N] [--trace]] [--record-camera FILE]\n"
          "       hushaby --component-reference [--data-dir DIR]\n";
 }
 

@@ -29,6 +29,7 @@ struct CommandLine {
   bool autoplay = false;  // the game plays itself to the end of level 4
   std::optional<int> fromLevel;  // with autoplay: the level picked in the menu, 1..4 (none: the current one)
   bool trace = false;     // with autoplay: a line for every errand too
+  std::filesystem::path recordCamera;  // the main camera's pose after every frame, written at the end
   bool componentReference = false;  // print the component reference (Markdown) and exit
   bool help = false;
 };

@@ -147,7 +147,7 @@ Json WalkTo(Engine& e, std::string_view args) {
           {"arrived", walker.arrived()},
           {"stopped", stopped},
           {"at", Vec(at)},
-          {"distance", std::hypot(goal.x - at.x, goal.z - at.z)},
+          {"distance", autoplay::FlatDistance(goal, at)},
           {"seconds", static_cast<double>(e.time().frameCount - start) * e.options().frameSeconds}};
 }
 

@@ -42,6 +42,7 @@ bool QuitRequested(engine::Engine& engine) {
 struct FrameProbe {
   std::optional<app::CameraPath> path;
   std::unique_ptr<app::FrameTimes> times;
+  std::optional<app::CameraPath> recording;
   engine::GlRenderer* gl = nullptr;
   long frame = 0;
 
@@ -53,6 +54,8 @@ struct FrameProbe {
       if (gl) gl->Finish();
       times->Frame(start, app::FrameTimes::Clock::now());
     }
+    if (recording)
+      if (auto pose = app::CameraPath::MainCamera()) recording->poses.push_back(*pose);
     ++frame;
   }
 };
@@ -147,6 +150,7 @@ int Run(const app::CommandLine& cl) {
   probe.gl = gl;
   if (!cl.cameraPath.empty()) probe.path = app::CameraPath::Read(cl.cameraPath);
   if (!cl.frameTimes.empty()) probe.times = std::make_unique<app::FrameTimes>(cl.frameTimes);
+  if (!cl.recordCamera.empty()) probe.recording.emplace();
   if (cl.quality && !engine.Get<engine::RenderSystem>()->SetQualityLevel(*cl.quality, true)) {
     std::fprintf(stderr, "hushaby: there is no quality level %d\n", *cl.quality);
     return 2;
@@ -164,9 +168,11 @@ int Run(const app::CommandLine& cl) {
     }
   }
   if (cl.console) return app::QaConsole(engine).Run(std::cin, std::cout);
-  if (options.headless) return RunHeadless(engine, probe, cl);
-  if (!cl.screenshot.empty()) return RunScreenshot(engine, *gl, probe, cl);
-  return RunWindowed(engine, *window, probe, cl);
+  const int status = options.headless           ? RunHeadless(engine, probe, cl)
+                     : !cl.screenshot.empty() ? RunScreenshot(engine, *gl, probe, cl)
+                                              : RunWindowed(engine, *window, probe, cl);
+  if (probe.recording) probe.recording->Write(cl.recordCamera);
+  return status;
 }
 
 }  // namespace

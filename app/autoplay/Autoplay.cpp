@@ -59,19 +59,6 @@ std::optional<Rig> RigNow() {
   return rig;
 }
 
-bool HasCollider(const engine::SceneObject& o) {
-  for (const engine::Collider* c : o.GetComponents<engine::Collider>())
-    if (c->enabled()) return true;
-  return false;
-}
-
-// What the probe could offer: on show, a collider switched on, on a layer it sees.
-bool Offerable(const engine::SceneObject* o, const hushaby::PlayerInteractionManager& probe) {
-  return GameView::Shown(o) && HasCollider(*o) && probe.interactLayers.Contains(o->layer());
-}
-
-float FlatDistance(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 // The guide line's points while it is drawn and leads to `goal`.
 std::vector<engine::Vec3> GuideTo(const engine::Vec3& goal) {
   const auto& game = hushaby::GameManager::Instance;
@@ -239,7 +226,7 @@ bool Autoplay::Choose(const GameView& view) {
   for (const Goal& goal : row->goals) {
     engine::SceneObject* o = root ? FindNamed(std::string(goal.name), root) : nullptr;
     if (!GameView::Shown(o)) o = FindNamed(std::string(goal.name));
-    const bool ready = goal.act == Act::Use ? Offerable(o, *probe) : GameView::Shown(o);
+    const bool ready = goal.act == Act::Use ? Sight::Offerable(o, *probe) : GameView::Shown(o);
     if (!ready) continue;
     if (errand_.active && errand_.target.get() == o && errand_.goal.act == goal.act) return true;
     errand_ = Errand{};

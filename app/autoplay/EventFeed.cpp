@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "services/Services.h"
 
@@ -21,6 +22,17 @@ std::string Text(const services::Database::Value& v) {
   return {};
 }
 
+// The log's parameters ([{"name", "type", "value"}, ...]) as one short
+// object, {"ad_format":"INTER","value":0.0025}; empty when there are none.
+std::string Parameters(const std::string& logged) {
+  const auto list = nlohmann::json::parse(logged, nullptr, false);
+  if (!list.is_array() || list.empty()) return {};
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& p : list)
+    if (p.is_object() && p.contains("name") && p["name"].is_string()) out[p["name"].get<std::string>()] = p.value("value", nlohmann::json());
+  return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace
 
 EventFeed::EventFeed(std::ostream* out) : out_(out), lastEvent_(LastEventId()) {}
@@ -35,8 +47,7 @@ void EventFeed::Poll(const std::string& task, double time) {
   for (const auto& row : rows) {
     if (row.size() < 3) continue;
     if (const auto* id = std::get_if<std::int64_t>(&row[0])) lastEvent_ = *id;
-    const std::string params = Text(row[2]);
-    Write("event", Text(row[1]), params == "[]" ? std::string() : params, time);
+    Write("event", Text(row[1]), Parameters(Text(row[2])), time);
   }
 }
 

@@ -4,7 +4,7 @@
 // local log), in the order they happened, each with the run's time.
 //
 //      12.35  task   Find and pick the Torch
-//      12.35  event  Level1Start {"level":"1"}
+//      12.48  event  ad_impression {"ad_format":"INTER","value":0.0025}
 #include <cstdint>
 #include <iosfwd>
 #include <string>

@@ -1,5 +1,6 @@
 #include "app/autoplay/GameView.h"
 
+#include "app/autoplay/Sight.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -46,20 +47,14 @@ void Collect(const engine::SceneObject& o, std::vector<std::string>& panels) {
   for (const engine::SceneObject* child : o.children()) Collect(*child, panels);
 }
 
-bool HasCollider(const engine::SceneObject& o) {
-  for (const engine::Collider* c : o.GetComponents<engine::Collider>())
-    if (c->enabled()) return true;
-  return false;
-}
-
 // Best match below `o`: 3 what the probe could offer, 2 active with a
 // collider, 1 active, 0 any.
 void Search(engine::SceneObject& o, const std::string& name, engine::SceneObject*& best, int& bestScore) {
   if (o.destroyed()) return;
   if (o.name() == name) {
     const auto* probe = engine::Scenes().FindFirstActive<hushaby::PlayerInteractionManager>();
-    int score = o.activeInHierarchy() ? (HasCollider(o) ? 2 : 1) : 0;
-    if (score == 2 && probe && probe->interactLayers.Contains(o.layer())) score = 3;
+    int score = o.activeInHierarchy() ? (Sight::HasCollider(o) ? 2 : 1) : 0;
+    if (score == 2 && probe && Sight::Offerable(&o, *probe)) score = 3;
     if (score > bestScore) {
       best = &o;
       bestScore = score;

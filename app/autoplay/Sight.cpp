@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "app/autoplay/GameView.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
@@ -22,12 +24,6 @@ std::optional<engine::Vec3> CentreOf(const engine::SceneObject& object) {
   return std::nullopt;
 }
 
-bool HasEnabledCollider(const engine::SceneObject& object) {
-  for (engine::Collider* c : object.GetComponents<engine::Collider>())
-    if (c->enabled()) return true;
-  return false;
-}
-
 std::string LayerText(int layer) {
   const std::string name = engine::Layers::LayerToName(layer);
   return name.empty() ? fmt::format("{}", layer) : fmt::format("{} (\"{}\")", layer, name);
@@ -36,6 +32,16 @@ std::string LayerText(int layer) {
 }  // namespace
 
 Sight::Sight(const hushaby::PlayerInteractionManager& probe) : probe_(probe) {}
+
+bool Sight::HasCollider(const engine::SceneObject& object) {
+  for (engine::Collider* c : object.GetComponents<engine::Collider>())
+    if (c->enabled()) return true;
+  return false;
+}
+
+bool Sight::Offerable(const engine::SceneObject* object, const hushaby::PlayerInteractionManager& probe) {
+  return GameView::Shown(object) && HasCollider(*object) && probe.interactLayers.Contains(object->layer());
+}
 
 const hushaby::PlayerInteractionManager* Sight::Probe() {
   return engine::Scenes().FindFirstActive<hushaby::PlayerInteractionManager>();
@@ -59,7 +65,7 @@ bool Sight::Sees(const engine::SceneObject& target) const { return Seen() == &ta
 std::string Sight::WhyUnseen(const engine::SceneObject& target) const {
   const std::string name = target.path();
   if (!target.activeInHierarchy()) return fmt::format("'{}' is switched off", name);
-  if (!HasEnabledCollider(target)) return fmt::format("'{}' has no collider switched on", name);
+  if (!HasCollider(target)) return fmt::format("'{}' has no collider switched on", name);
   if (!probe_.interactLayers.Contains(target.layer()))
     return fmt::format("'{}' is on layer {}, which the probe does not see", name, LayerText(target.layer()));
   const auto point = AimPoint(target);

@@ -29,6 +29,9 @@ class Sight {
   static const hushaby::PlayerInteractionManager* Probe();
   // The point to aim at: the middle of the object's first enabled collider.
   static std::optional<engine::Vec3> AimPoint(const engine::SceneObject& object);
+  static bool HasCollider(const engine::SceneObject& object);  // an enabled one
+  // What the probe could offer: on show, a collider switched on, on a layer it sees.
+  static bool Offerable(const engine::SceneObject* object, const hushaby::PlayerInteractionManager& probe);
 
   // The object the ray rests on now, or null.
   engine::SceneObject* Seen() const;

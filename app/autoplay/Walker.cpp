@@ -20,9 +20,9 @@ constexpr double kStuckSeconds = 1.5;
 // Further off than this from the way ahead, the body turns before it walks on.
 constexpr float kTurnFirstDegrees = 70.f;
 
-float FlatDistance(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 }  // namespace
+
+float FlatDistance(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 bool Walker::Plan(const engine::Vec3& from, const engine::Vec3& goal, float stopDistance) {
   engine::NavMeshPath path;

@@ -19,6 +19,9 @@ class FirstPersonController;
 
 namespace autoplay {
 
+// Distance across the floor, heights left out.
+float FlatDistance(const engine::Vec3& a, const engine::Vec3& b);
+
 class Walker {
  public:
   struct Style {

@@ -20,7 +20,9 @@ TEST(CommandLine, RejectsBadInputWithAMessage) {
       {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--frames", "1.5"}, {"--fps", "0"},
       {"--seed", "-3"}, {"--colour"},   {"--scene"},
       {"--screenshot"}, {"--headless", "--screenshot", "a.png"}, {"--console", "--screenshot", "a.png"},
-      {"--quality", "-1"}, {"--quality", "1.5"}, {"--camera-path"}, {"--frame-times"}, {"--command"}};
+      {"--quality", "-1"}, {"--quality", "1.5"}, {"--camera-path"}, {"--frame-times"}, {"--command"},
+      {"--autoplay", "--console"}, {"--autoplay", "--screenshot", "a.png"}, {"--from-level", "2"}, {"--trace"},
+      {"--autoplay", "--from-level", "5"}, {"--autoplay", "--from-level", "0"}, {"--record-camera"}};
   for (const auto& args : bad) {
     EXPECT_THROW(app::ParseCommandLine(args), std::invalid_argument) << args[0];
   }
@@ -40,6 +42,16 @@ TEST(CommandLine, ReadsTheMeasuringFlags) {
   EXPECT_EQ(c.cameraPath, "path.txt");
   EXPECT_EQ(c.frameTimes, "t.txt");
   EXPECT_EQ(c.commands, (std::vector<std::string>{"pref int StartScene 1", "frames 1"}));
+}
+
+TEST(CommandLine, ReadsTheAutoplayFlags) {
+  auto c = app::ParseCommandLine({"--headless", "--autoplay", "--seed", "4", "--from-level", "3", "--trace",
+                                  "--record-camera", "cam.txt"});
+  EXPECT_TRUE(c.autoplay);
+  EXPECT_EQ(c.fromLevel, 3);
+  EXPECT_TRUE(c.trace);
+  EXPECT_EQ(c.recordCamera, "cam.txt");
+  EXPECT_FALSE(app::ParseCommandLine({"--autoplay"}).fromLevel) << "the menu's current level";
 }
 
 }  // namespace

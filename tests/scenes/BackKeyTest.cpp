@@ -5,16 +5,14 @@
 // panel it goes home.
 #include <gtest/gtest.h>
 
-#include "app/QaConsole.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/device/DeviceServices.h"
 #include "engine/ui/Text.h"
-#include "tests/support/FacadeFixture.h"
+#include "tests/scenes/ConsoleFixture.h"
 
 namespace {
-using namespace facadetest;
 
 struct Key {
   const char* name;
@@ -22,30 +20,14 @@ struct Key {
 };
 const Key kKeys[] = {{"AC Back", true}, {"Escape", false}};
 
-struct BackKey : FacadeTest, testing::WithParamInterface<Key> {
-  std::unique_ptr<app::QaConsole> console;
-
-  void SetUp() override {
-    StartEngine();
-    console = std::make_unique<app::QaConsole>(*e);
-    LoadScene("Splash");
-    e->Advance(3.5);  // the splash bar fills and opens the menu
-    Do("frames 2");
-  }
-  void Do(const std::string& line) {
-    const auto answer = console->Execute(line);
-    ASSERT_TRUE(answer.value("ok", false)) << line << ": " << answer.dump();
-  }
+struct BackKey : scenetest::ConsoleTest, testing::WithParamInterface<Key> {
+  void SetUp() override { StartAtTheMenu(); }
   // Down for a frame, then up for a frame.
   void Push(const Key& key) {
     Do(fmt::format("key down {}", key.name));
     Do("frames 1");
     Do(fmt::format("key up {}", key.name));
     Do("frames 1");
-  }
-  bool Shown(const std::string& path) {
-    const engine::SceneObject* o = FindObject(path);
-    return o && o->activeInHierarchy();
   }
   // The full-screen ad a scene opens with, closed by the key when it can.
   void CloseAd(const Key& key) {

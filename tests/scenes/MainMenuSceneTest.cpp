@@ -4,38 +4,23 @@
 // gameplay scene through the loading screen.
 #include <gtest/gtest.h>
 
-#include "app/QaConsole.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "frontend/UiManager.h"
 #include "interaction/ScreenFader.h"
 #include "tests/scenes/SceneChecks.h"
-#include "tests/support/FacadeFixture.h"
+#include "tests/scenes/ConsoleFixture.h"
 
 namespace {
-using namespace facadetest;
 
-struct MainMenuScene : FacadeTest {
-  std::unique_ptr<app::QaConsole> console;
-
-  void SetUp() override {
-    StartEngine();
-    console = std::make_unique<app::QaConsole>(*e);
-    LoadScene("Splash");
-    e->Advance(3.5);  // the splash bar fills and opens the menu
-    e->Frames(2);
-  }
-  void Do(const std::string& line) {
-    const auto answer = console->Execute(line);
-    ASSERT_TRUE(answer.value("ok", false)) << line << ": " << answer.dump();
-  }
+struct MainMenuScene : scenetest::ConsoleTest {
+  void SetUp() override { StartAtTheMenu(); }
   // A tap: down for a frame, then up, which clicks on the frame after.
   void Press(const std::string& path) {
     Do("press " + path);
     Do("frames 1");
   }
-  bool Shown(const std::string& path) { return FindObject(path)->activeInHierarchy(); }
   std::string TextOf(const std::string& path) { return FindObject(path)->GetComponent<engine::Text>()->text; }
 };
 

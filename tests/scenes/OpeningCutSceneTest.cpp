@@ -4,39 +4,24 @@
 // the cut scene is not shown again.
 #include <gtest/gtest.h>
 
-#include "app/QaConsole.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "interaction/HoverAnimation.h"
-#include "tests/support/FacadeFixture.h"
+#include "tests/scenes/ConsoleFixture.h"
 
 namespace {
-using namespace facadetest;
 
-struct OpeningCutScene : FacadeTest {
-  std::unique_ptr<app::QaConsole> console;
-
+struct OpeningCutScene : scenetest::ConsoleTest {
   void SetUp() override {
-    StartEngine();
-    console = std::make_unique<app::QaConsole>(*e);
-    LoadScene("Splash");
-    e->Advance(3.5);
+    StartAtTheMenu();
     e->prefs().SetInt("SelectedLevel", 0);
     e->prefs().SetInt("StartScene", 0);
     Do("load Gameplay");
     Do("frames 3");
     if (Shown("AdLayer/Panel")) Do("press AdLayer/Panel/Close");
     Do("frames 1");
-  }
-  void Do(const std::string& line) {
-    const auto answer = console->Execute(line);
-    ASSERT_TRUE(answer.value("ok", false)) << line << ": " << answer.dump();
-  }
-  bool Shown(const std::string& path) {
-    const engine::SceneObject* o = FindObject(path);
-    return o && o->activeInHierarchy();
   }
   bool Playing(const std::string& path) {
     const auto* source = FindObject(path)->GetComponent<engine::AudioSource>();

@@ -38,6 +38,15 @@ struct SceneScreenshot : FacadeTest {
     e->Get<engine::UiSystem>()->ActionUp("Back");
     e->Frames(2);
   }
+  // Level 1 of the gameplay scene, after the opening cut scene or in it; its interstitial closed.
+  void StartGameplay(bool cutSceneSeen) {
+    e->Advance(3.5);
+    e->prefs().SetInt("StartScene", cutSceneSeen ? 1 : 0);
+    e->prefs().SetInt("SelectedLevel", 0);
+    LoadScene("Gameplay");
+    e->Frames(3);
+    CloseAd();
+  }
   engine::Screenshot Shot() {
     gl->RequestCapture();
     e->Frames(1);
@@ -97,11 +106,7 @@ TEST_F(SceneScreenshot, TheMenuShowsItsTitleAndButtons) {
 }
 
 TEST_F(SceneScreenshot, TheOpeningCutSceneShowsTheBabyInItsCot) {
-  e->Advance(3.5);
-  e->prefs().SetInt("StartScene", 0);
-  LoadScene("Gameplay");
-  e->Frames(3);
-  CloseAd();
+  StartGameplay(/*cutSceneSeen=*/false);
   e->Frames(30);
   const engine::Screenshot shot = Shot();
   ExpectNotFlat(shot);
@@ -119,12 +124,7 @@ TEST_F(SceneScreenshot, TheOpeningCutSceneShowsTheBabyInItsCot) {
 }
 
 TEST_F(SceneScreenshot, TheGameShowsTheTaskAndTheControls) {
-  e->Advance(3.5);
-  e->prefs().SetInt("StartScene", 1);
-  e->prefs().SetInt("SelectedLevel", 0);
-  LoadScene("Gameplay");
-  e->Frames(3);
-  CloseAd();
+  StartGameplay(/*cutSceneSeen=*/true);
   e->Frames(10);
   const engine::Screenshot shot = Shot();
   ExpectNotFlat(shot);
