@@ -47,6 +47,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.dataDir = value();
     } else if (a == "--scenes") {
       c.content = value();
+      c.packaged = false;
+    } else if (a == "--package") {
+      c.content = value();
+      c.packaged = true;
     } else if (a == "--seed") {
       double n = Number(a, value());
       if (!(n >= 0 && n <= 4294967295.0) || n != std::floor(n))
@@ -95,9 +99,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string Usage() {
   return "usage: hushaby [--headless] [--console] [--scene NAME|FILE] [--frames N] [--fps F]\n"
-         "               [--data-dir DIR] [--scenes DIR] [--seed N] [--offline] [--screenshot FILE.png]\n"
-         "               [--quality N] [--camera-path FILE] [--frame-times FILE] [--command LINE]...\n"
-         "               [--autoplay [--from-level N] [--trace]] [--record-camera FILE]\n"
+         "               [--data-dir DIR] [--scenes DIR | --package DIR] [--seed N] [--offline]\n"
+         "               [--screenshot FILE.png] [--quality N] [--camera-path FILE] [--frame-times FILE]\n"
+         "               [--command LINE]... [--autoplay [--from-level N] [--trace]] [--record-camera FILE]\n"
          "       hushaby --component-reference [--data-dir DIR]\n";
 }
 

@@ -15,6 +15,7 @@ struct CommandLine {
   double fps = 60.0;                 // the manual clock's rate
   std::filesystem::path dataDir;     // empty: $XDG_DATA_HOME/hushaby
   std::filesystem::path content;     // empty: the scenes folder the build knows
+  bool packaged = false;             // `content` is a packaged folder: nothing comes from the build
   std::optional<unsigned> seed;
   bool offline = false;              // play as if there were no network
   std::filesystem::path screenshot;  // render `frames` frames, write the last as PNG

@@ -110,6 +110,7 @@ int Run(const app::CommandLine& cl) {
   app::RegisterGameCommands();
   engine::EngineOptions options;
   if (!cl.content.empty()) options.content = cl.content;
+  if (cl.packaged) options.generated.clear();
   options.dataDir = cl.dataDir.empty() ? app::DefaultDataDir() : cl.dataDir;
   options.frameSeconds = 1.0 / cl.fps;
   if (cl.seed) options.seed = *cl.seed;

@@ -25,6 +25,13 @@ std::vector<Registered>& Factories() {
   return factories;
 }
 
+// Content's resources first; the build's after them, when there is a build.
+std::vector<fs::path> ResourceRoots(const EngineOptions& o) {
+  std::vector<fs::path> roots{o.content / "resources"};
+  if (!o.generated.empty()) roots.push_back(o.generated / "resources");
+  return roots;
+}
+
 std::vector<fs::path> SearchPath(const EngineOptions& o) {
   std::vector<fs::path> path = o.sceneSearchPath;
   path.push_back(o.content);
@@ -41,7 +48,7 @@ bool RegisterSubsystem(int order, SubsystemFactory factory) {
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
-      resources_({options_.content / "resources", options_.generated / "resources"}),
+      resources_(ResourceRoots(options_)),
       prefs_(options_.dataDir.empty() ? fs::path() : options_.dataDir / "prefs.db"),
       scenes_(*this, SearchPath(options_), {options_.content / "prefabs"}) {
   if (current) throw std::logic_error("only one engine may exist at a time");

@@ -27,7 +27,8 @@ namespace engine {
 struct EngineOptions {
   // scenes/: scene files, prefabs/, resources/ and settings/.
   std::filesystem::path content = HUSHABY_SCENES_DIR;
-  // Resources made at build time (tools/), searched after content's.
+  // Resources made at build time (tools/, packaging/), searched after
+  // content's; empty when content is a packaged folder that holds them all.
   std::filesystem::path generated = HUSHABY_GENERATED_DIR;
   // Searched for scenes before `content` (tests put fixtures here).
   std::vector<std::filesystem::path> sceneSearchPath;
