@@ -22,7 +22,7 @@ TEST(CommandLine, RejectsBadInputWithAMessage) {
       {"--screenshot"}, {"--headless", "--screenshot", "a.png"}, {"--console", "--screenshot", "a.png"},
       {"--quality", "-1"}, {"--quality", "1.5"}, {"--camera-path"}, {"--frame-times"}, {"--command"},
       {"--autoplay", "--console"}, {"--autoplay", "--screenshot", "a.png"}, {"--from-level", "2"}, {"--trace"},
-      {"--autoplay", "--from-level", "5"}, {"--autoplay", "--from-level", "0"}, {"--record-camera"}};
+      {"--autoplay", "--from-level", "5"}, {"--autoplay", "--from-level", "0"}, {"--record-camera"}, {"--package"}};
   for (const auto& args : bad) {
     EXPECT_THROW(app::ParseCommandLine(args), std::invalid_argument) << args[0];
   }

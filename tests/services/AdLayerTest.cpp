@@ -114,6 +114,15 @@ struct AdLayerFixture : servicestest::ServicesFixture {
     ads().ShowBanner(unit);
     Frames(1);
   }
+  // A filled banner "banner" at bottom centre and a filled MREC "mrec".
+  void ShowLoadedBannerAndMRec(AdViewPosition mrecAt) {
+    ads().ScriptLoad(AdFormat::Banner, Load::Fill().After(0));
+    ads().ScriptLoad(AdFormat::MRec, Load::Fill().After(0));
+    ShowBanner("banner", AdViewPosition::BottomCenter, {0.f, 0.f, 0.f, 1.f});
+    ads().CreateMRec("mrec", mrecAt);
+    ads().ShowMRec("mrec");
+    Frames(2);
+  }
 };
 
 // ---------------------------------------------------------------- banners and MRECs
@@ -211,12 +220,7 @@ class Screens : public AdLayerFixture, public testing::WithParamInterface<Screen
 TEST_P(Screens, SizeBannersAndMRecsInDensityIndependentPixels) {
   const ScreenCase& c = GetParam();
   engine::Screen::SetSize(c.width, c.height, c.dpi);
-  ads().ScriptLoad(AdFormat::Banner, Load::Fill().After(0));
-  ads().ScriptLoad(AdFormat::MRec, Load::Fill().After(0));
-  ShowBanner("banner", AdViewPosition::BottomCenter, {0.f, 0.f, 0.f, 1.f});
-  ads().CreateMRec("mrec", AdViewPosition::TopLeft);
-  ads().ShowMRec("mrec");
-  Frames(2);
+  ShowLoadedBannerAndMRec(AdViewPosition::TopLeft);
   ASSERT_TRUE(view());
   const auto size = [&](AdFormat f, const char* unit) {
     SceneObject* shown = view()->ViewObject(f, unit);
@@ -242,12 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Screens, testing::ValuesIn(kScreens),
 // control clear of the top and right ones.
 TEST_F(AdLayerFixture, ViewsAndTheCloseControlKeepOutOfTheSafeAreaInsets) {
   engine::Screen::SetSafeInsets({44.f, 12.f, 24.f, 20.f});  // dp; 2 pixels each on 1280x720
-  ads().ScriptLoad(AdFormat::Banner, Load::Fill().After(0));
-  ads().ScriptLoad(AdFormat::MRec, Load::Fill().After(0));
-  ShowBanner("banner", AdViewPosition::BottomCenter, {0.f, 0.f, 0.f, 1.f});
-  ads().CreateMRec("mrec", AdViewPosition::CenterLeft);
-  ads().ShowMRec("mrec");
-  Frames(2);
+  ShowLoadedBannerAndMRec(AdViewPosition::CenterLeft);
   ASSERT_TRUE(view());
   EXPECT_EQ(RectOf(*view()->ViewObject(AdFormat::Banner, "banner")), (Rect{88, 580, 1280 - 88 - 48, 100}));
   EXPECT_EQ(RectOf(*view()->ViewObject(AdFormat::MRec, "mrec")).x, 88.f);
