@@ -10,6 +10,10 @@
 // reached only by a step taller than maxClimb is kept apart (it is found by
 // queries but never reached); such an island smaller than 8 x 8 cells (a
 // table top) is dropped. An obstacle lower than maxClimb is a step.
+// Before Recast sees the geometry, triangles without area are left out, and
+// a corner beyond 100 km of the origin (or not finite), more than 2^21
+// triangles or a grid beyond 2048 x 2048 cells fail the build with the
+// reason; a walkable floor narrower than one cell is nothing walkable.
 //
 // Areas: every walkable triangle carries an area, 0..15; a query's area mask
 // says which areas it may cross (bit n: area n; bits above 15 mean nothing).
