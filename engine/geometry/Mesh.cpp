@@ -61,7 +61,12 @@ Mesh Revolve(const std::vector<Vec2>& profile, int segments) {
     for (int s = 0; s < segments; ++s) {
       std::uint32_t i0 = static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(s);
       std::uint32_t i1 = i0 + stride;
-      for (std::uint32_t i : {i0, i1 + 1, i1, i0, i0 + 1, i1 + 1}) m.indices.push_back(i);
+      // At a pole, and between a rim's two rings, a triangle has no area:
+      // the rasteriser would still set it up.
+      for (const std::array<std::uint32_t, 3>& t : {std::array{i0, i1 + 1, i1}, std::array{i0, i0 + 1, i1 + 1}}) {
+        const Vec3 a = m.positions[t[0]], b = m.positions[t[1]], c = m.positions[t[2]];
+        if (glm::length(glm::cross(b - a, c - a)) > 1e-6f) m.indices.insert(m.indices.end(), t.begin(), t.end());
+      }
     }
   }
   m.ComputeNormals();  // smooth: each vertex averages the faces around it

@@ -7,7 +7,8 @@ namespace engine::gl {
 struct FrameStats {
   PixelSize sceneSize;     // the scene target: the screen times the render scale
   int shadowMapSize = 0;   // texels per side; 0: none
-  bool shadowDrawn = false;
+  bool shadowDrawn = false;   // the torch's shadow is in the frame
+  bool shadowReused = false;  // from the map of an earlier frame: nothing in it moved
   int shadowCasters = 0;
   bool postProcessing = false;
   int views = 0;

@@ -153,9 +153,12 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screen.width, screen.height);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (!sceneBroken_) Composite(screen);
+  if (sceneBroken_) {
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else {
+    Composite(screen);  // covers every pixel: no clear first
+  }
   if (const auto* ui = engine_.Get<UiSystem>()) ui_->Draw(*ui, screen, stats_);
   if (captureRequested_) Capture(screen);
 

@@ -76,18 +76,33 @@ Vec4 FogOf(const Fog& fog) {
 
 constexpr float kShadowNear = 0.05f;
 
-// The spot light's view of the world, as a projection into its map.
-Mat4 SpotViewProjection(const RenderFrame::LightDraw& l) {
+// The spot light's view of its cone, as a projection, and how many texels
+// of the map's side it takes. The quality level's map size is the texel
+// density over the cone and 10 degrees more; only the square the cone
+// itself needs (and a degree each side, for the filter) is drawn.
+struct SpotView {
+  Mat4 viewProjection;
+  int texels;
+};
+
+SpotView SpotViewOf(const RenderFrame::LightDraw& l, int mapSize) {
   const Vec3 dir = glm::length(l.direction) > 0.f ? glm::normalize(l.direction) : kForward;
   const Vec3 up = std::abs(dir.y) > 0.99f ? kForward : kUp;
   const Mat4 view = glm::lookAtLH(l.position, l.position + dir, up);
-  // A little wider than the cone, so its soft edge stays inside the map.
-  const float fov = glm::radians(std::min(l.spotAngle + 10.f, 170.f));
+  const float density = glm::radians(std::min(l.spotAngle + 10.f, 170.f));
+  const float fov = glm::radians(std::min(l.spotAngle + 2.f, 170.f));
+  const int texels = std::clamp(
+      static_cast<int>(std::ceil(static_cast<float>(mapSize) * std::tan(fov * 0.5f) / std::tan(density * 0.5f))), 1,
+      mapSize);
   const Mat4 projection = glm::perspectiveLH_NO(fov, 1.f, kShadowNear, std::max(l.range, kShadowNear * 2.f));
-  return projection * view;
+  return {projection * view, texels};
 }
 
-const Mat4 kToTexture = glm::scale(glm::translate(Mat4(1.f), Vec3(0.5f)), Vec3(0.5f));
+// Clip space to the texture coordinates of the map's lower left square of
+// `share` of its side.
+Mat4 ToTexture(float share) {
+  return glm::scale(glm::translate(Mat4(1.f), Vec3(0.5f * share, 0.5f * share, 0.5f)), Vec3(0.5f * share, 0.5f * share, 0.5f));
+}
 
 constexpr size_t kUnlitFloats = 9;  // position 3, uv 2, colour 4
 
@@ -179,33 +194,53 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
   }
   if (!shadow.light) return shadow;
 
-  const Mat4 viewProjection = SpotViewProjection(*shadow.light);
-  const Planes frustum = FrustumOf(viewProjection);
+  const SpotView spot = SpotViewOf(*shadow.light, map.size());
+  const Planes frustum = FrustumOf(spot.viewProjection);
   items_.clear();
+  casters_.clear();
   for (const RenderFrame::MeshDraw& d : frame.meshes) {
     if (!d.castShadows || !d.mesh) continue;
     const GlMesh& mesh = meshes_.Get(d.mesh);
     if (mesh.indexCount == 0) continue;
     const Sphere s = WorldSphere(mesh, d.world);
     if (!SphereInside(frustum, s.centre, s.radius)) continue;
-    items_.push_back({&mesh, 0, 0u, 0.f, &d});
+    items_.push_back({&mesh, 0, 0u, glm::distance(s.centre, shadow.light->position), &d});
+    casters_.push_back({&mesh, d.world});
   }
-  // Closed meshes first: drawn with their front faces culled.
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-    if (a.mesh->closed != b.mesh->closed) return a.mesh->closed;
-    return a.mesh < b.mesh;
-  });
+  shadow.drawn = true;
+  shadow.matrix = ToTexture(static_cast<float>(spot.texels) / static_cast<float>(map.size())) * spot.viewProjection;
+  stats.shadowDrawn = true;
+  stats.shadowCasters = static_cast<int>(items_.size());
+  // The player often stands still to look: while neither the torch nor a
+  // caster in its cone has moved, last frame's map still holds.
+  if (map.depth() == drawnShadowMap_ && map.size() == drawnShadowSize_ && spot.viewProjection == drawnShadowView_ &&
+      casters_ == drawnCasters_) {
+    stats.shadowReused = true;
+    return shadow;
+  }
+  drawnShadowMap_ = map.depth();
+  drawnShadowSize_ = map.size();
+  drawnShadowView_ = spot.viewProjection;
+  drawnCasters_.swap(casters_);
+
+  // Batches of one mesh, the nearest to the light first, so that the depth
+  // test spares what is behind.
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
   instances_.clear();
   batches_.clear();
   for (const Item& it : items_) {
     if (batches_.empty() || batches_.back().mesh != it.mesh)
-      batches_.push_back({it.mesh, 0, 0u, instances_.size(), 0, 0.f});
+      batches_.push_back({it.mesh, 0, 0u, instances_.size(), 0, it.distance});
     instances_.push_back(InstanceOf(*it.draw));
     ++batches_.back().count;
+    batches_.back().distance = std::min(batches_.back().distance, it.distance);
   }
+  std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) { return a.distance < b.distance; });
 
   glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer());
-  glViewport(0, 0, map.size(), map.size());
+  glViewport(0, 0, spot.texels, spot.texels);
+  glScissor(0, 0, spot.texels, spot.texels);
+  glEnable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -215,30 +250,28 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
   // A closed mesh casts with its back faces, which halves the work and keeps
   // its lit side from shadowing itself; an open one (a plane used as a wall)
   // casts with both. The offset keeps surfaces off their own shadow.
-  glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
   glFrontFace(GL_CW);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.f, 4.f);
   depth_->Use();
-  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(spot.viewProjection));
   meshes_.UploadInstances(instances_);
   for (const Batch& b : batches_) {
-    if (!b.mesh->closed) glDisable(GL_CULL_FACE);
+    if (b.mesh->closed)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
     meshes_.Bind(*b.mesh, b.first);
     glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.count));
     ++stats.drawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_SCISSOR_TEST);
   glCullFace(GL_BACK);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
-
-  shadow.drawn = true;
-  shadow.matrix = kToTexture * viewProjection;
-  stats.shadowDrawn = true;
-  stats.shadowCasters = static_cast<int>(items_.size());
   return shadow;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The 3D part of a frame. First the torch's shadow map: the spot light with
 // shadows nearest the first camera renders the depth of the shadow casters
-// in its cone. Then each camera's view, into the scene target (the first
+// in its cone (again only when the torch or a caster in its cone moved).
+// Then each camera's view, into the scene target (the first
 // clears it to its background colour, later ones draw over it): opaque
 // meshes in instanced batches, nearest first; see-through meshes farthest
 // first; lines as camera-facing bands; particles as camera-facing
@@ -108,6 +109,17 @@ class GlScenePass {
   std::vector<float> stream_;
   std::vector<UnlitRun> runs_;
   std::vector<const RenderFrame::LightDraw*> lights_;
+  // What the shadow map holds: the map, the light's view, every caster drawn.
+  struct Caster {
+    const GlMesh* mesh;
+    Mat4 world;
+    friend bool operator==(const Caster&, const Caster&) = default;
+  };
+  std::vector<Caster> casters_;
+  std::vector<Caster> drawnCasters_;
+  GLuint drawnShadowMap_ = 0;
+  int drawnShadowSize_ = 0;
+  Mat4 drawnShadowView_{0.f};
 
   Lit& LitVariant(int lights, bool shadow, int fog);
   Unlit& UnlitVariant(int fog);

@@ -6,7 +6,8 @@ namespace {
 using engine::Mesh;
 using engine::PrimitiveShape;
 
-// Every triangle of a closed primitive faces away from its centre, and the
+// Every triangle of a closed primitive has an area (none are drawn for
+// nothing at the poles or rims) and faces away from its centre, and the
 // stored normals agree with the winding.
 class PrimitiveFacing : public testing::TestWithParam<PrimitiveShape> {};
 
@@ -18,7 +19,7 @@ TEST_P(PrimitiveFacing, TrianglesFaceOutwards) {
     auto b = mesh->positions[mesh->indices[t + 1]];
     auto c = mesh->positions[mesh->indices[t + 2]];
     auto n = glm::cross(b - a, c - a);
-    if (glm::length(n) < 1e-6f) continue;  // the doubled rims of the cylinder
+    ASSERT_GT(glm::length(n), 1e-6f) << "triangle " << t / 3 << " has no area";
     auto centre = (a + b + c) / 3.f;
     EXPECT_GT(glm::dot(n, centre), 0.f) << "triangle " << t / 3;
     EXPECT_GT(glm::dot(mesh->normals[mesh->indices[t]], n), 0.f) << "triangle " << t / 3;

@@ -4,8 +4,9 @@
 // fixtures/frames/. A frame may differ from its before frame by a mean of at
 // most 3 (of 255) in each channel, and by at most 12 in any 64 x 64 tile.
 //
-// When the look is meant to change, HUSHABY_WRITE_FRAMES=1 writes the
-// frames in place of the committed ones (and the test passes).
+// HUSHABY_WRITE_FRAMES=FOLDER writes the frames into FOLDER instead (and the
+// test passes): the fixture's frames folder when the look is meant to change,
+// or any other to look at them.
 #include "GlTestSupport.h"
 
 #include <stb/stb_image.h>
@@ -95,7 +96,7 @@ TEST_P(HouseFrames, LookAsTheyDidBefore) {
   const int quality = GetParam();
   ASSERT_TRUE(engine::QualitySettings::SetLevel(quality, true));
   Load("GameplayHouse");
-  const bool write = std::getenv("HUSHABY_WRITE_FRAMES") != nullptr;
+  const char* write = std::getenv("HUSHABY_WRITE_FRAMES");
   for (const Pose& pose : kPoses) {
     SCOPED_TRACE(pose.name);
     auto& player = Find("PlayerController").transform();
@@ -106,8 +107,8 @@ TEST_P(HouseFrames, LookAsTheyDidBefore) {
     const engine::Screenshot shot = Shot(2);
     const auto file = kFrames / fmt::format("house_q{}_{}.png", quality, pose.name);
     if (write) {
-      std::filesystem::create_directories(kFrames);
-      EXPECT_TRUE(shot.WritePng(file));
+      std::filesystem::create_directories(write);
+      EXPECT_TRUE(shot.WritePng(std::filesystem::path(write) / file.filename()));
       continue;
     }
     const auto before = ReadPng(file);

@@ -72,6 +72,38 @@ TEST_F(Lighting, TheTorchCastsShadowsAtLevelsThatHaveThem) {
   }
 }
 
+// The shadow map is drawn again only when the torch or a caster in its cone
+// has moved; a reused map still shadows what it did, and a moved board's
+// shadow moves with it.
+TEST_F(Lighting, TheShadowMapIsRedrawnOnlyWhenSomethingInTheConeMoved) {
+  Load("Shadow");
+  engine::QualitySettings::SetLevel(3, true);
+  const Vec2 below = OnScreen({0, 0, 0});
+  auto& board = Find("Board").transform();
+  auto& torch = Find("Torch").transform();
+  struct Case {
+    const char* name;
+    Vec3 board;
+    Vec3 torchAim;
+    bool reused;
+    bool belowShaded;
+  } cases[] = {
+      {"nothing moved", {0, 2, 0}, {90, 0, 0}, true, true},
+      {"the board moved aside", {1.5f, 2, 0}, {90, 0, 0}, false, false},
+      {"still again", {1.5f, 2, 0}, {90, 0, 0}, true, false},
+      {"the torch turned", {1.5f, 2, 0}, {80, 0, 0}, false, false},
+  };
+  const float open = BrightnessAround(Shot(), OnScreen({-1.3f, 0, 0}));
+  for (const Case& c : cases) {
+    board.SetLocalPosition(c.board);
+    torch.SetLocalEulerAngles(c.torchAim);
+    const engine::Screenshot shot = Shot();
+    EXPECT_TRUE(gl->stats().shadowDrawn) << c.name;
+    EXPECT_EQ(gl->stats().shadowReused, c.reused) << c.name;
+    EXPECT_EQ(BrightnessAround(shot, below) < 0.5f * open, c.belowShaded) << c.name;
+  }
+}
+
 // A mesh is shaded with the lights that reach it: the lamp lights the box
 // alike from afar and from near by, and once the box is out of its reach the
 // box is shaded with the moon alone.
