@@ -33,7 +33,7 @@ TORCH_ON = ["--command", "frames 1", "--command", "call GameManager#GameManager 
 class Run:
     """One finished process: its wall time, peak resident memory, launch moment."""
 
-    def __init__(self, cmd, env=None, cwd=None, timeout=600):
+    def __init__(self, cmd, env=None, cwd=None, timeout=600, check=True):
         full_env = dict(os.environ)
         full_env.update(env or {})
         self.launched = time.monotonic()
@@ -52,9 +52,10 @@ class Run:
         p.returncode = os.waitstatus_to_exitcode(status)
         self.status = p.returncode
         self.peak_kb = usage.ru_maxrss
+        self.cpu = usage.ru_utime + usage.ru_stime  # seconds, all its threads
         self.errors = p.stderr.read().decode(errors="replace")
         p.stderr.close()
-        if self.status != 0:
+        if self.status != 0 and check:
             raise RuntimeError("%s exited %s:\n%s" % (" ".join(cmd), self.status, self.errors[-2000:]))
 
 
@@ -110,29 +111,43 @@ class Bench:
         return os.path.join(self.tmp, name + ".txt")
 
     # --- ours --------------------------------------------------------------
-    def ours(self, extra, env=None, name="ours"):
+    def ours(self, extra, env=None, name="ours", data=None, check=True, offline=True):
         f = self.times_file(name)
-        run = Run([self.game, "--offline", "--data-dir", self.data, "--frame-times", f] + extra, env=env)
+        run = Run([self.game] + (["--offline"] if offline else []) + ["--data-dir", data or self.data, "--frame-times", f]
+                  + extra, env=env, check=check)
         return run, read_times(f)
 
     def ours_cold_start(self):
         env = dict(SOFTWARE_GL, SDL_VIDEODRIVER="offscreen")
         run, (_, _, ends) = self.ours(["--frames", "1"], env=env, name="cold")
         self.add("cold start to the first splash frame (ms)", "ours", (ends[0] - run.launched) * 1000)
+        self.add("cold start, processor time of the whole run (ms)", "ours", run.cpu * 1000)
 
     def ours_headless_start(self):
         run, (load, _, _) = self.ours(["--headless", "--scene", "Gameplay", "--frames", "2"] + PLAY_STATE,
                                       name="headless")
         self.add("headless start: Gameplay loaded, 2 frames, quit (ms)", "ours", run.wall * 1000)
+        self.add("headless start, processor time (ms)", "ours", run.cpu * 1000)
         self.add("Gameplay scene load with navigation mesh and models (ms)", "ours", load)
         self.add("peak resident memory, headless (MiB)", "ours", run.peak_kb / 1024)
 
     def ours_simulation(self):
-        frames = ["--frames", str(self.args.sim_frames)]
-        extra = ["--headless", "--scene", "Gameplay"] + frames + PLAY_STATE
+        times = []
         if self.autoplay:
-            extra.append("--autoplay")
-        _, (_, times, _) = self.ours(extra, name="sim")
+            # The whole game played through its input path, from a first start.
+            data = tempfile.mkdtemp(dir=self.tmp)
+            try:
+                run, (_, times, _) = self.ours(["--headless", "--autoplay"], name="sim", data=data, check=False,
+                                               offline=False)
+                if run.status != 0:
+                    print("bench/run: the autoplay stopped early (%s)" % run.errors.strip()[-300:], file=sys.stderr)
+            except OSError as e:
+                print("bench/run: the autoplay wrote no frame times (%s); measuring Gameplay standing" % e,
+                      file=sys.stderr)
+                self.autoplay = False
+        if not times:
+            extra = ["--headless", "--scene", "Gameplay", "--frames", str(self.args.sim_frames)] + PLAY_STATE
+            _, (_, times, _) = self.ours(extra, name="sim")
         times = times[2:]  # the first frames start every component
         self.add("simulation frame p50 (ms)", "ours", pct(times, 50))
         self.add("simulation frame p99 (ms)", "ours", pct(times, 99))
@@ -190,6 +205,7 @@ class Bench:
     def peer_headless_start(self):
         run, (load, _, _) = self.peer("godot3-server", ["--frames", "2"], name="peer-headless")
         self.add("headless start: Gameplay loaded, 2 frames, quit (ms)", "peer", run.wall * 1000)
+        self.add("headless start, processor time (ms)", "peer", run.cpu * 1000)
         self.add("Gameplay scene load with navigation mesh and models (ms)", "peer", load)
         self.add("peak resident memory, headless (MiB)", "peer", run.peak_kb / 1024)
 
@@ -221,6 +237,7 @@ class Bench:
     # --- the whole run -----------------------------------------------------
     def measure(self):
         a = self.args
+        self.load_before = os.getloadavg()[0]
         peer = not a.no_peer
         if peer:
             self.make_peer()
@@ -247,6 +264,7 @@ class Bench:
                 if peer:
                     self.peer_rendered(q, path_peer, os.path.join(shots, "peer-q%d.png" % q))
         self.sizes()
+        self.load_after = os.getloadavg()[0]
         if a.shots:
             os.makedirs(a.shots, exist_ok=True)
             for n in os.listdir(shots):
@@ -270,6 +288,8 @@ class Bench:
                   a.runs, a.render_runs, a.frames, WARMUP_FRAMES,
                   "; simulation frames of a headless autoplay" if self.autoplay
                   else "; simulation frames of headless Gameplay, level 1, the player standing"),
+                 "", "Machine: %d processors, load average %.1f at the start and %.1f at the end (other work "
+                 "shares it; quote the ratios)." % (os.cpu_count(), self.load_before, self.load_after),
                  "", "| figure | ours | peer (Godot 3.2.3) | ours / peer |", "| --- | --- | --- | --- |"]
         for name, sides in self.figures.items():
             o, p = median(sides["ours"]), median(sides["peer"])

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <stb/stb_image.h>
@@ -134,36 +136,66 @@ std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& m, int accessor, s
   return out;
 }
 
-// Decodes every image once, as 8-bit RGBA. An image that could not be read
-// (a file beside the model that is not there) is left empty; the material
-// that uses it says so.
-bool DecodeImage(tinygltf::Image* image, const int, std::string* err, std::string*, int, int,
-                 const unsigned char* bytes, int size, void*) {
+// Decoded pictures by their encoded bytes: the house's models embed the same
+// few textures (one wood for every piece of furniture), each decoded once
+// while any model holds it.
+std::unordered_map<std::string, std::weak_ptr<const Picture>>& DecodedPictures() {
+  static std::unordered_map<std::string, std::weak_ptr<const Picture>> pictures;
+  return pictures;
+}
+
+std::shared_ptr<const Picture> Decoded(const unsigned char* bytes, int size, std::string* err,
+                                       const tinygltf::Image& image) {
+  std::string key(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  auto& cache = DecodedPictures();
+  if (auto it = cache.find(key); it != cache.end())
+    if (auto picture = it->second.lock()) return picture;
   int w = 0, h = 0, n = 0;
   unsigned char* pixels = stbi_load_from_memory(bytes, size, &w, &h, &n, 4);
   if (!pixels) {
-    if (err) *err += fmt::format("image '{}' cannot be decoded ({})", image->name.empty() ? image->uri : image->name,
+    if (err) *err += fmt::format("image '{}' cannot be decoded ({})", image.name.empty() ? image.uri : image.name,
                                  stbi_failure_reason());
-    return false;
+    return nullptr;
   }
-  image->width = w;
-  image->height = h;
+  auto picture = std::make_shared<const Picture>(
+      w, h, std::vector<std::uint8_t>(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+  stbi_image_free(pixels);
+  std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+  cache[std::move(key)] = picture;
+  return picture;
+}
+
+// Decodes every image of the file as 8-bit RGBA into `pictures` (by image
+// index; user data), sharing what an earlier file decoded. An image that
+// could not be read (a file beside the model that is not there) is left
+// empty; the material that uses it says so.
+bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+                 const unsigned char* bytes, int size, void* pictures) {
+  std::shared_ptr<const Picture> picture = Decoded(bytes, size, err, *image);
+  if (!picture) return false;
+  image->width = picture->width();
+  image->height = picture->height();
   image->component = 4;
   image->bits = 8;
   image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-  image->image.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  stbi_image_free(pixels);
+  auto& list = *static_cast<std::vector<std::shared_ptr<const Picture>>*>(pictures);
+  if (index >= 0) {
+    if (list.size() <= static_cast<size_t>(index)) list.resize(static_cast<size_t>(index) + 1);
+    list[static_cast<size_t>(index)] = std::move(picture);
+  }
   return true;
 }
 
 class Reader {
   const tinygltf::Model& m_;
-  std::vector<std::shared_ptr<const Picture>> pictures_;
+  std::vector<std::shared_ptr<const Picture>> pictures_;  // by image index, as DecodeImage left them
   std::vector<std::shared_ptr<const Material>> materials_;
 
  public:
-  explicit Reader(const tinygltf::Model& m)
-      : m_(m), pictures_(m.images.size()), materials_(m.materials.size()) {}
+  Reader(const tinygltf::Model& m, std::vector<std::shared_ptr<const Picture>> pictures)
+      : m_(m), pictures_(std::move(pictures)), materials_(m.materials.size()) {
+    pictures_.resize(m.images.size());
+  }
 
   void Read(Model& out) {
     if (m_.meshes.empty()) throw Fault("it holds no mesh");
@@ -177,12 +209,9 @@ class Reader {
     const tinygltf::Texture& texture = At(m_.textures, textureIndex, "texture");
     const int source = texture.source;
     const tinygltf::Image& image = At(m_.images, source, "image");
-    auto& picture = pictures_[static_cast<size_t>(source)];
-    if (!picture) {
-      if (image.image.empty() || image.width <= 0 || image.height <= 0)
-        throw Fault(fmt::format("texture image '{}' is missing", image.uri.empty() ? image.name : image.uri));
-      picture = std::make_shared<Picture>(image.width, image.height, image.image);
-    }
+    const auto& picture = pictures_[static_cast<size_t>(source)];
+    if (!picture || picture->width() <= 0 || picture->height() <= 0)
+      throw Fault(fmt::format("texture image '{}' is missing", image.uri.empty() ? image.name : image.uri));
     return picture;
   }
 
@@ -335,7 +364,8 @@ std::shared_ptr<Model> Model::Load(const fs::path& file) {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) throw std::runtime_error(file.string() + ": no such file");
   tinygltf::TinyGLTF gltf;
-  gltf.SetImageLoader(DecodeImage, nullptr);
+  std::vector<std::shared_ptr<const Picture>> pictures;
+  gltf.SetImageLoader(DecodeImage, &pictures);
   tinygltf::Model source;
   std::string error, warning;
   if (!gltf.LoadBinaryFromFile(&source, &error, &warning, file.string())) {
@@ -345,7 +375,7 @@ std::shared_ptr<Model> Model::Load(const fs::path& file) {
   }
   auto model = std::make_shared<Model>();
   try {
-    Reader(source).Read(*model);
+    Reader(source, std::move(pictures)).Read(*model);
   } catch (const Fault& e) {
     throw std::runtime_error(fmt::format("{}: {}", file.string(), e.what()));
   }

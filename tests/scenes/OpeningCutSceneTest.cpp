@@ -35,6 +35,7 @@ TEST_F(OpeningCutScene, ThePickStartsTheSequenceThatEndsInTheLevel) {
   EXPECT_FALSE(Shown("House/Nursery/Cot")) << "the floating cot stands in for the house's";
   EXPECT_TRUE(Playing("StartingCutScene/MusicBox"));
   EXPECT_FALSE(Shown("Levels/Level1"));
+  EXPECT_FALSE(Shown("Hud/PlayerUi/Joystick")) << "nothing to walk in the cut scene";
 
   Do("press StartingCutScene/Canvas/Pick");
   Do("frames 2");
@@ -62,6 +63,8 @@ TEST_F(OpeningCutScene, ThePickStartsTheSequenceThatEndsInTheLevel) {
   EXPECT_TRUE(Shown("House/Nursery/Cot"));
   EXPECT_TRUE(Shown("Levels/Level1"));
   EXPECT_TRUE(Shown("PlayerController"));
+  EXPECT_TRUE(Shown("Hud/PlayerUi/Joystick"));
+  EXPECT_TRUE(Shown("Hud/PlayerUi/Look"));
   EXPECT_EQ(FindObject("Hud/General/Task/Text")->GetComponent<engine::Text>()->text, "Find and pick the Torch");
   EXPECT_EQ(e->prefs().GetInt("StartScene"), 1);
   EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty()) << log.Texts(engine::LogLevel::Error)[0];

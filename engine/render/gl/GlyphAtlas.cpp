@@ -15,6 +15,25 @@ struct Range {
   int count;
 };
 constexpr std::array<Range, 5> kRanges = {{{0x20, 0x5F}, {0xA0, 0x60}, {0x2010, 0x18}, {0x20AC, 1}, {0x2190, 4}}};
+constexpr int kPadding = 1;
+
+// The first bitmap side worth packing into: the glyphs' rectangles, sized as
+// stb_truetype sizes them, cannot fit a smaller square, and each attempt that
+// fails has rasterised most of them already.
+int SmallestSide(const stbtt_fontinfo& info, float scale, unsigned oversample) {
+  long area = 0;
+  for (const Range& r : kRanges) {
+    for (int i = 0; i < r.count; ++i) {
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      stbtt_GetCodepointBitmapBoxSubpixel(&info, static_cast<int>(r.first) + i, scale * static_cast<float>(oversample),
+                                          scale, 0.f, 0.f, &x0, &y0, &x1, &y1);
+      area += static_cast<long>(x1 - x0 + kPadding + static_cast<int>(oversample) - 1) * (y1 - y0 + kPadding);
+    }
+  }
+  int side = 256;
+  while (side < 4096 && static_cast<long>(side) * side < area) side *= 2;
+  return side;
+}
 
 }  // namespace
 
@@ -34,10 +53,10 @@ GlyphAtlas::GlyphAtlas(std::shared_ptr<const Font> font, int pixelSize)
   // Small sizes are sampled twice across, for smoother stems.
   const unsigned oversample = pixelSize_ < 28 ? 2 : 1;
   std::array<std::vector<stbtt_packedchar>, kRanges.size()> packed;
-  for (int side = 256; side <= 4096; side *= 2) {
+  for (int side = SmallestSide(info_, scale_, oversample); side <= 4096; side *= 2) {
     std::vector<std::uint8_t> bitmap(static_cast<size_t>(side) * static_cast<size_t>(side));
     stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, bitmap.data(), side, side, 0, 1, nullptr)) break;
+    if (!stbtt_PackBegin(&pack, bitmap.data(), side, side, 0, kPadding, nullptr)) break;
     stbtt_PackSetOversampling(&pack, oversample, 1);
     std::array<stbtt_pack_range, kRanges.size()> ranges{};
     for (size_t r = 0; r < kRanges.size(); ++r) {

@@ -83,6 +83,24 @@ TEST(Model, ReadsPartsMaterialsTexturesAndPlacements) {
   EXPECT_EQ(model->merged->indices.size(), box.indices.size() + 6);
 }
 
+TEST(Model, ModelsEmbeddingTheSameImageShareOneDecodedPicture) {
+  testsupport::TempDir dir;
+  auto board = [&](const char* name, std::uint8_t green) {
+    GltfBuilder b;
+    b.AddMesh("Board", *Mesh::Primitive(PrimitiveShape::Plane),
+              b.AddMaterial({1, 1, 1, 1}, {}, b.AddImage(testsupport::Png(2, 2, {0, green, 0, 255}))));
+    b.Write(dir.path() / name);
+    return Model::Load(dir.path() / name);
+  };
+  auto picture = [](const std::shared_ptr<Model>& m) { return m->parts.at(0).primitives.at(0).material->picture; };
+  auto first = board("a.glb", 255);
+  auto same = board("b.glb", 255);
+  auto other = board("c.glb", 128);
+  EXPECT_EQ(picture(first), picture(same));
+  EXPECT_NE(picture(first), picture(other));
+  EXPECT_EQ(picture(other)->pixels()[1], 128);
+}
+
 TEST(Model, ATextureMayBeAPictureBesideTheModel) {
   testsupport::TempDir dir;
   std::filesystem::create_directories(dir.path() / "textures");
