@@ -182,6 +182,21 @@ void BuildRoom(engine::Engine& e, const Models& models = {}) {
   }
 }
 
+// A windowed engine's options: these benchmarks draw.
+engine::EngineOptions Windowed() {
+  engine::EngineOptions options;
+  options.headless = false;
+  return options;
+}
+
+// The engine's GL renderer, or null with the benchmark skipped where the
+// video driver gives no window or context.
+engine::GlRenderer* GlOf(engine::Engine& e, benchmark::State& state) {
+  auto* gl = dynamic_cast<engine::GlRenderer*>(&e.Get<engine::RenderSystem>()->renderer());
+  if (!gl) state.SkipWithError("no GL renderer: no window or context under this video driver");
+  return gl;
+}
+
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
@@ -198,14 +213,9 @@ double ProcessCpuMs() {
 }
 
 void TorchRoom(benchmark::State& state, bool withModels) {
-  engine::EngineOptions options;
-  options.headless = false;
-  engine::Engine e(options);
-  auto* gl = dynamic_cast<engine::GlRenderer*>(&e.Get<engine::RenderSystem>()->renderer());
-  if (!gl) {
-    state.SkipWithError("no GL renderer: no window or context under this video driver");
-    return;
-  }
+  engine::Engine e(Windowed());
+  auto* gl = GlOf(e, state);
+  if (!gl) return;
   std::optional<bench::HouseArt> art;
   Models models;
   if (withModels) {
@@ -282,14 +292,9 @@ float WalkLength() {
 }
 
 void BM_House(benchmark::State& state) {
-  engine::EngineOptions options;
-  options.headless = false;
-  engine::Engine e(options);
-  auto* gl = dynamic_cast<engine::GlRenderer*>(&e.Get<engine::RenderSystem>()->renderer());
-  if (!gl) {
-    state.SkipWithError("no GL renderer: no window or context under this video driver");
-    return;
-  }
+  engine::Engine e(Windowed());
+  auto* gl = GlOf(e, state);
+  if (!gl) return;
   engine::QualitySettings::SetLevel(static_cast<int>(state.range(0)), true);
   const std::string loaded = e.scenes().LoadNow(HUSHABY_SCENES_DIR "/../tests/engine/render_gl/fixtures/GameplayHouse.json");
   if (!loaded.empty()) {
@@ -406,14 +411,9 @@ const FullScreenPass kFullScreenPasses[] = {
 void BM_FullScreenPass(benchmark::State& state) {
   namespace gl = engine::gl;
   const FullScreenPass& pass = kFullScreenPasses[state.range(0)];
-  engine::EngineOptions options;
-  options.headless = false;
-  engine::Engine e(options);
-  auto* renderer = dynamic_cast<engine::GlRenderer*>(&e.Get<engine::RenderSystem>()->renderer());
-  if (!renderer) {
-    state.SkipWithError("no GL renderer: no window or context under this video driver");
-    return;
-  }
+  engine::Engine e(Windowed());
+  auto* renderer = GlOf(e, state);
+  if (!renderer) return;
   const engine::PixelSize size = renderer->window().drawableSize();
   std::optional<gl::GlProgram> program;
   if (pass.op == PassOp::Draw)
