@@ -2,46 +2,24 @@
 // and a machine with no sound device at all.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <thread>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestTypes.h"
+#include "tests/support/DiskAudio.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::AudioSource;
 using engine::AudioSystem;
-
-// Sets an environment variable for one scope (SDL reads its drivers there).
-class ScopedEnv {
-  std::string name_;
-  std::optional<std::string> old_;
-
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-};
+using testsupport::PeakOf;
+using testsupport::ScopedEnv;
+using testsupport::WaitForOutput;
 
 engine::EngineOptions Options() {
   engine::EngineOptions o;
@@ -54,23 +32,6 @@ std::shared_ptr<engine::AudioClip> LoudClip() {
   std::vector<std::int16_t> samples(22050 / 4);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = (i / 25) % 2 ? 26000 : -26000;
   return engine::AudioClip::FromSamples(samples, 22050);
-}
-
-int PeakOf(const fs::path& raw) {
-  std::ifstream in(raw, std::ios::binary);
-  int peak = 0;
-  std::int16_t s;
-  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) peak = std::max(peak, std::abs(static_cast<int>(s)));
-  return peak;
-}
-
-// The disk driver writes the mix at the pace of real time; wait (not assert
-// on time) until it has written `bytes` more.
-void WaitForOutput(const fs::path& raw, std::uintmax_t bytes) {
-  std::error_code ec;
-  const std::uintmax_t start = fs::file_size(raw, ec);
-  for (int i = 0; i < 1000 && fs::file_size(raw, ec) < start + bytes; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 TEST(AudioDevice, MixedSamplesFollowTheSourceVolume) {
