@@ -3,6 +3,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "frontend/ClosePopup.h"
 #include "frontend/InternetChecker.h"
+#include "frontend/LicenceNotices.h"
 #include "frontend/PlayerOptions.h"
 #include "frontend/ScreenStatusUpdate.h"
 #include "frontend/SoundManager.h"
@@ -15,6 +16,7 @@ namespace hushaby {
 void RegisterFrontendTypes() {
   engine::RegisterComponent<UiManager>();
   engine::RegisterComponent<PlayerOptions>();
+  engine::RegisterComponent<LicenceNotices>();
   engine::RegisterComponent<ScreenStatusUpdate>();
   engine::RegisterComponent<ClosePopup>();
   engine::RegisterComponent<SoundManager>();

@@ -2,10 +2,12 @@
 #       -DNOTICES="Name=package;..." -P PackageResources.cmake
 #
 # Writes the game's resource folder as a phone package holds it, in OUT:
-#   the scene files, prefabs/, settings/ and resources/ of CONTENT, the build's
-#   resources (sound clips, fonts) merged into resources/, and licences/ with
-#   one notice per shipped library and font (its Debian copyright file), ours,
-#   and an index, licences/README.txt.
+#   the scene files, prefabs/, settings/ and resources/ of CONTENT and the
+#   build's resources (sound clips, fonts, licence notices) merged into
+#   resources/. The notices go to GENERATED's resources/licences/ first, so the
+#   game finds them as resources whether it plays from the build or the
+#   package: one per shipped library and font (its Debian copyright file),
+#   ours, and an index, README.txt.
 # Fails, naming it, on anything it cannot ship: a link (the package must hold
 # files, not pointers into this machine) or a missing notice.
 cmake_minimum_required(VERSION 3.25)
@@ -33,13 +35,12 @@ foreach(dir prefabs settings resources)
     file(COPY "${CONTENT}/${dir}" DESTINATION "${staging}")
   endif()
 endforeach()
-if(EXISTS "${GENERATED}/resources")
-  file(COPY "${GENERATED}/resources/" DESTINATION "${staging}/resources")
-endif()
 
+set(licences "${GENERATED}/resources/licences")
+file(REMOVE_RECURSE "${licences}")
 set(index "Licence notices of what this game ships, one file each:\n\n")
-file(MAKE_DIRECTORY "${staging}/licences")
-file(COPY_FILE "${OWN_NOTICE}" "${staging}/licences/Hushaby.txt")
+file(MAKE_DIRECTORY "${licences}")
+file(COPY_FILE "${OWN_NOTICE}" "${licences}/Hushaby.txt")
 string(APPEND index "Hushaby.txt: the game itself, its scenes, models, pictures and sounds\n")
 foreach(entry ${NOTICES})
   string(REPLACE "=" ";" parts "${entry}")
@@ -49,10 +50,14 @@ foreach(entry ${NOTICES})
   if(NOT EXISTS "${copyright}")
     message(FATAL_ERROR "PackageResources: no licence notice for ${name}: ${copyright} is missing (is ${package} installed?)")
   endif()
-  file(COPY_FILE "${copyright}" "${staging}/licences/${name}.txt")
+  file(COPY_FILE "${copyright}" "${licences}/${name}.txt")
   string(APPEND index "${name}.txt: ${name}, from the Debian package ${package}\n")
 endforeach()
-file(WRITE "${staging}/licences/README.txt" "${index}")
+file(WRITE "${licences}/README.txt" "${index}")
+
+if(EXISTS "${GENERATED}/resources")
+  file(COPY "${GENERATED}/resources/" DESTINATION "${staging}/resources")
+endif()
 
 file(REMOVE_RECURSE "${OUT}")
 file(RENAME "${staging}" "${OUT}")

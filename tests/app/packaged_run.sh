@@ -8,10 +8,10 @@ shift
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 cp -R "$package" "$work/package" || { echo "no package at $package"; exit 1; }
-index="$work/package/licences/README.txt"
-[ -s "$index" ] || { echo "the package has no licences/README.txt"; exit 1; }
+index="$work/package/resources/licences/README.txt"
+[ -s "$index" ] || { echo "the package has no resources/licences/README.txt"; exit 1; }
 for notice in $(sed -n 's/^\([^:]*\.txt\): .*/\1/p' "$index"); do
-  [ -s "$work/package/licences/$notice" ] || { echo "licences/$notice is missing or empty"; exit 1; }
+  [ -s "$work/package/resources/licences/$notice" ] || { echo "resources/licences/$notice is missing or empty"; exit 1; }
 done
 links=$(find "$work/package" -type l)
 [ -z "$links" ] || { echo "the package holds links: $links"; exit 1; }
