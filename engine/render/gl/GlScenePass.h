@@ -12,7 +12,7 @@
 // fog. Each mesh is shaded with only the lights whose reach touches it, so
 // that a chair far from a lamp does not pay for the lamp.
 #include <map>
-#include <tuple>
+#include <compare>
 #include <memory>
 #include <vector>
 
@@ -99,8 +99,16 @@ class GlScenePass {
   GlContextKind kind_;
   GlMeshes& meshes_;
   GlTextures& textures_;
-  // Made when first needed, by (lights, shadow, fog).
-  std::map<std::tuple<int, bool, int>, Lit> lit_;
+  // What a variant of the lit program is made for.
+  struct LitKey {
+    int lights;   // how many
+    int spots;    // how many of them, the first ones, are spot lights
+    bool shadow;  // the first light has the shadow map
+    int fog;      // the fog's mode: 0 none, 1 linear, 2 exponential, 3 squared
+    friend auto operator<=>(const LitKey&, const LitKey&) = default;
+  };
+  // Made when first needed.
+  std::map<LitKey, Lit> lit_;
   std::map<int, Unlit> unlit_;
   std::unique_ptr<GlProgram> depth_;
   GLint depthViewProjection_ = -1;
@@ -127,7 +135,7 @@ class GlScenePass {
   int drawnShadowSize_ = 0;
   Mat4 drawnShadowView_{0.f};
 
-  Lit& LitVariant(int lights, bool shadow, int fog);
+  Lit& LitVariant(const LitKey& key);
   Unlit& UnlitVariant(int fog);
   const GlProgram& Depth();
 
