@@ -28,8 +28,8 @@ using testsupport::WaitForOutput;
 using testsupport::WrittenTo;
 
 struct SceneAudio : scenetest::ConsoleTest {
-  const fs::path raw = fs::path(testing::TempDir()) /
-                       fmt::format("hushaby_scene_mix_{}.raw", testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path raw =
+      testsupport::MixFile(fmt::format("scene_mix_{}", testing::UnitTest::GetInstance()->current_test_info()->name()));
   testsupport::ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
   testsupport::ScopedEnv file{"SDL_DISKAUDIOFILE", raw.string()};
   // For the cues' table.

@@ -41,7 +41,7 @@ TEST(AudioDevice, MixedSamplesFollowTheSourceVolume) {
   } cases[] = {{1.f, true}, {0.f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
-    const fs::path raw = fs::path(testing::TempDir()) / fmt::format("hushaby_mix_{}.raw", c.volume);
+    const fs::path raw = testsupport::MixFile(fmt::format("mix_{}", c.volume));
     fs::remove(raw);
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", raw.string());
