@@ -192,7 +192,7 @@ class Bench:
     def ours_rendered(self, side, quality, route, shot):
         """One process a level: the house in that level's state, its stretch of the path."""
         env = dict(SOFTWARE_GL, SDL_VIDEODRIVER="offscreen")
-        times, peak = [], 0
+        times, peak, cpu = [], 0, 0.0
         for level, poses in route:
             path_file = os.path.join(self.tmp, "path.txt")
             camera_path.write_engine_path(poses, path_file, WARMUP_FRAMES)
@@ -201,12 +201,16 @@ class Bench:
                          "--command", LEVEL % level] + TORCH_ON
             run, (_, level_times, _) = self.ours(side, extra, env=env, name="q%d" % quality)
             times += level_times[WARMUP_FRAMES:]
-            peak = max(peak, run.peak_kb)
-        self.rendered(side, quality, times, peak)
+            peak, cpu = max(peak, run.peak_kb), cpu + run.cpu
+        self.rendered(side, quality, times, peak, cpu / (len(times) + WARMUP_FRAMES * len(route)))
 
-    def rendered(self, side, quality, times, peak_kb):
+    def rendered(self, side, quality, times, peak_kb, cpu_per_frame):
+        """`cpu_per_frame`: the processes' processor time (every thread, start
+        and load too) over every frame they drew, in seconds."""
         self.add("rendered frame p50, quality %d (ms)" % quality, side, pct(times, 50))
         self.add("rendered frame p99, quality %d (ms)" % quality, side, pct(times, 99))
+        self.add("rendered run, processor time a frame with start and load, quality %d (ms)" % quality, side,
+                 cpu_per_frame * 1000)
         self.keep_series("q%d" % quality, side, times, pct(times, 50))
         if quality == 3:
             self.add("peak resident memory, windowed at quality 3 (MiB)", side, peak_kb / 1024)
@@ -254,7 +258,7 @@ class Bench:
 
     def peer_rendered(self, quality, route, shot):
         env = dict(SOFTWARE_GL, DISPLAY=self.display_name)
-        times, peak = [], 0
+        times, peak, cpu = [], 0, 0.0
         for level, poses in route:
             path_file = os.path.join(self.tmp, "path-godot.txt")
             make_peer.write_path(poses, path_file, WARMUP_FRAMES)
@@ -263,8 +267,8 @@ class Bench:
                      shot % (level + 1)]
             run, (_, level_times, _) = self.peer("godot3", extra, env=env, name="peer-q%d" % quality)
             times += level_times[WARMUP_FRAMES:]
-            peak = max(peak, run.peak_kb)
-        self.rendered("peer", quality, times, peak)
+            peak, cpu = max(peak, run.peak_kb), cpu + run.cpu
+        self.rendered("peer", quality, times, peak, cpu / (len(times) + WARMUP_FRAMES * len(route)))
 
     # --- sizes -------------------------------------------------------------
     def sizes(self):
@@ -342,11 +346,12 @@ class Bench:
                 if a.path == "autoplay" else "the walk of bench/path.py")
         lines = ["# Measured figures", "",
                  "Written by `bench/run` (%s, %s); medians of %d runs (%d for rendered frames), "
-                 "%s in turn. Rendered: 1280 x 720, llvmpipe with LP_NUM_THREADS=2, "
+                 "%s. Rendered: 1280 x 720, llvmpipe with LP_NUM_THREADS=2, "
                  "%d frames along %s, after %d frames at its first pose not counted%s." %
                  (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), host.nodename if a.host else "this machine",
                   a.runs, a.render_runs, " and ".join(["ours"] + ["the baseline (%s)" % self.builds["base"]
-                                                                 if s == "base" else "the peer" for s in others]),
+                                                                 if s == "base" else "the peer" for s in others])
+                  + (" in turn" if others else " alone"),
                   self.rendered_frames, path, WARMUP_FRAMES,
                   "; simulation frames of a headless autoplay" if self.autoplay["ours"]
                   else "; simulation frames of headless Gameplay, level 1, the player standing"),
