@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 #include <fmt/format.h>
-#include <stb/stb_image.h>
 #include <tiny_gltf.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -136,42 +136,47 @@ std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& m, int accessor, s
   return out;
 }
 
-// Decoded pictures by their encoded bytes: the house's models embed the same
-// few textures (one wood for every piece of furniture), each decoded once
-// while any model holds it.
-std::unordered_map<std::string, std::weak_ptr<const Picture>>& DecodedPictures() {
-  static std::unordered_map<std::string, std::weak_ptr<const Picture>> pictures;
+// Pictures by the hash of their encoded bytes: the house's models embed the
+// same few textures (one wood for every piece of furniture), each kept once
+// while any model holds it. A picture keeps its bytes encoded until a
+// renderer asks for its pixels (Picture.h), so a run without one never
+// decodes them.
+std::unordered_multimap<size_t, std::weak_ptr<const Picture>>& SharedPictures() {
+  static std::unordered_multimap<size_t, std::weak_ptr<const Picture>> pictures;
   return pictures;
 }
 
-std::shared_ptr<const Picture> Decoded(const unsigned char* bytes, int size, std::string* err,
-                                       const tinygltf::Image& image) {
-  std::string key(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
-  auto& cache = DecodedPictures();
-  if (auto it = cache.find(key); it != cache.end())
-    if (auto picture = it->second.lock()) return picture;
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = stbi_load_from_memory(bytes, size, &w, &h, &n, 4);
-  if (!pixels) {
+std::shared_ptr<const Picture> Shared(const unsigned char* bytes, int size, std::string* err,
+                                      const tinygltf::Image& image) {
+  auto& shared = SharedPictures();
+  std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+  const std::string_view wanted(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  const size_t key = std::hash<std::string_view>()(wanted);
+  for (auto [it, end] = shared.equal_range(key); it != end; ++it) {
+    auto picture = it->second.lock();
+    if (picture && picture->encoded().size() == wanted.size() &&
+        std::memcmp(picture->encoded().data(), bytes, wanted.size()) == 0)
+      return picture;
+  }
+  std::shared_ptr<const Picture> picture;
+  try {
+    picture = Picture::FromEncoded(std::vector<std::uint8_t>(bytes, bytes + size));
+  } catch (const std::runtime_error& e) {
     if (err) *err += fmt::format("image '{}' cannot be decoded ({})", image.name.empty() ? image.uri : image.name,
-                                 stbi_failure_reason());
+                                 e.what());
     return nullptr;
   }
-  auto picture = std::make_shared<const Picture>(
-      w, h, std::vector<std::uint8_t>(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
-  stbi_image_free(pixels);
-  std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
-  cache[std::move(key)] = picture;
+  shared.emplace(key, picture);
   return picture;
 }
 
-// Decodes every image of the file as 8-bit RGBA into `pictures` (by image
-// index; user data), sharing what an earlier file decoded. An image that
-// could not be read (a file beside the model that is not there) is left
-// empty; the material that uses it says so.
-bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
-                 const unsigned char* bytes, int size, void* pictures) {
-  std::shared_ptr<const Picture> picture = Decoded(bytes, size, err, *image);
+// Reads every image of the file into `pictures` (by image index; user
+// data), sharing what an earlier file read. An image that could not be read
+// (a file beside the model that is not there) is left empty; the material
+// that uses it says so.
+bool ReadImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+               const unsigned char* bytes, int size, void* pictures) {
+  std::shared_ptr<const Picture> picture = Shared(bytes, size, err, *image);
   if (!picture) return false;
   image->width = picture->width();
   image->height = picture->height();
@@ -188,7 +193,7 @@ bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std:
 
 class Reader {
   const tinygltf::Model& m_;
-  std::vector<std::shared_ptr<const Picture>> pictures_;  // by image index, as DecodeImage left them
+  std::vector<std::shared_ptr<const Picture>> pictures_;  // by image index, as ReadImage left them
   std::vector<std::shared_ptr<const Material>> materials_;
 
  public:
@@ -201,7 +206,6 @@ class Reader {
     if (m_.meshes.empty()) throw Fault("it holds no mesh");
     for (size_t i = 0; i < m_.meshes.size(); ++i) out.parts.push_back(ReadPart(static_cast<int>(i)));
     Place(out);
-    out.merged = Merge(out);
   }
 
  private:
@@ -242,18 +246,14 @@ class Reader {
     const tinygltf::Mesh& source = m_.meshes[static_cast<size_t>(index)];
     Model::Part part;
     part.name = source.name.empty() ? fmt::format("mesh{}", index) : source.name;
-    auto merged = std::make_shared<Mesh>();
     for (size_t p = 0; p < source.primitives.size(); ++p) {
       try {
-        Model::Primitive primitive = ReadPrimitive(source.primitives[p]);
-        Append(*merged, *primitive.mesh, Mat4(1.f));
-        part.primitives.push_back(std::move(primitive));
+        part.primitives.push_back(ReadPrimitive(source.primitives[p]));
       } catch (const Fault& e) {
         throw Fault(fmt::format("mesh '{}', primitive {}: {}", part.name, p, e.what()));
       }
     }
     if (part.primitives.empty()) throw Fault(fmt::format("mesh '{}' has no primitives", part.name));
-    part.merged = std::move(merged);
     return part;
   }
 
@@ -337,24 +337,19 @@ class Reader {
     for (size_t i = 0; i < placed.size(); ++i)
       if (!placed[i]) out.placements.push_back({i, "", Mat4(1.f)});
   }
-
-  static void Append(Mesh& to, const Mesh& from, const Mat4& pose) {
-    const auto base = static_cast<std::uint32_t>(to.positions.size());
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(pose)));
-    for (size_t i = 0; i < from.positions.size(); ++i) {
-      to.positions.push_back(Vec3(pose * Vec4(from.positions[i], 1.f)));
-      to.normals.push_back(glm::normalize(normal * from.normals[i]));
-      to.uvs.push_back(from.uvs[i]);
-    }
-    for (std::uint32_t i : from.indices) to.indices.push_back(base + i);
-  }
-
-  static std::shared_ptr<const Mesh> Merge(const Model& model) {
-    auto merged = std::make_shared<Mesh>();
-    for (const Model::Placement& p : model.placements) Append(*merged, *model.parts[p.part].merged, p.pose);
-    return merged;
-  }
 };
+
+// Adds `from`'s triangles to `to`, placed by `pose`.
+void Append(Mesh& to, const Mesh& from, const Mat4& pose) {
+  const auto base = static_cast<std::uint32_t>(to.positions.size());
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(pose)));
+  for (size_t i = 0; i < from.positions.size(); ++i) {
+    to.positions.push_back(Vec3(pose * Vec4(from.positions[i], 1.f)));
+    to.normals.push_back(glm::normalize(normal * from.normals[i]));
+    to.uvs.push_back(from.uvs[i]);
+  }
+  for (std::uint32_t i : from.indices) to.indices.push_back(base + i);
+}
 
 std::shared_ptr<Resource> LoadGlb(const fs::path& file, const nlohmann::json*) { return Model::Load(file); }
 
@@ -365,7 +360,7 @@ std::shared_ptr<Model> Model::Load(const fs::path& file) {
   if (!fs::is_regular_file(file, ec)) throw std::runtime_error(file.string() + ": no such file");
   tinygltf::TinyGLTF gltf;
   std::vector<std::shared_ptr<const Picture>> pictures;
-  gltf.SetImageLoader(DecodeImage, &pictures);
+  gltf.SetImageLoader(ReadImage, &pictures);
   tinygltf::Model source;
   std::string error, warning;
   if (!gltf.LoadBinaryFromFile(&source, &error, &warning, file.string())) {
@@ -390,10 +385,28 @@ const Model::Part* Model::FindPart(std::string_view name) const {
   return nullptr;
 }
 
+const std::shared_ptr<const Mesh>& Model::PartMesh(size_t part) const {
+  partMeshes_.resize(parts.size());
+  std::shared_ptr<const Mesh>& mesh = partMeshes_[part];
+  if (mesh) return mesh;
+  const std::vector<Primitive>& primitives = parts[part].primitives;
+  if (primitives.size() == 1) return mesh = primitives[0].mesh;
+  auto merged = std::make_shared<Mesh>();
+  for (const Primitive& p : primitives) Append(*merged, *p.mesh, Mat4(1.f));
+  return mesh = std::move(merged);
+}
+
 std::shared_ptr<const Mesh> Model::MeshOf(std::string_view part) const {
-  if (part.empty()) return merged;
+  if (part.empty()) {
+    if (!wholeMesh_) {
+      auto merged = std::make_shared<Mesh>();
+      for (const Placement& p : placements) Append(*merged, *PartMesh(p.part), p.pose);
+      wholeMesh_ = std::move(merged);
+    }
+    return wholeMesh_;
+  }
   const Part* p = FindPart(part);
-  return p ? p->merged : nullptr;
+  return p ? PartMesh(static_cast<size_t>(p - parts.data())) : nullptr;
 }
 
 void Model::CheckPart(std::string_view part) const {
@@ -403,7 +416,7 @@ void Model::CheckPart(std::string_view part) const {
   throw LoadError(fmt::format("model '{}' has no part '{}' (its parts: {})", path(), part, names));
 }
 
-void Model::Bounds(Vec3& min, Vec3& max) const { merged->Bounds(min, max); }
+void Model::Bounds(Vec3& min, Vec3& max) const { MeshOf("")->Bounds(min, max); }
 
 void ModelPart::SetModel(std::shared_ptr<Model> model) {
   if (model) model->CheckPart(part_);
