@@ -13,18 +13,10 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 namespace testsupport {
 
 // Bytes of a headless engine's mixed output per second of sound.
 constexpr std::uintmax_t kMixBytesPerSecond = 22050 * 2 * 2;
-
-// A file for the disk driver to write named `name`, of this process alone:
-// builds testing at once on one machine never write into each other's.
-inline std::filesystem::path MixFile(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("hushaby_" + name + "_" + std::to_string(getpid()) + ".raw");
-}
 
 // Sets an environment variable for one scope (SDL reads its drivers there).
 class ScopedEnv {
