@@ -2,6 +2,7 @@
 // each cue started the way the game starts it, and the samples the mixer
 // wrote after it not silent (with every source stopped, silent before it).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -28,8 +29,11 @@ using testsupport::WaitForOutput;
 using testsupport::WrittenTo;
 
 struct SceneAudio : scenetest::ConsoleTest {
+  // A file of this process's own: the same test run at once from another
+  // build on the machine must not write into it.
   const fs::path raw = fs::path(testing::TempDir()) /
-                       fmt::format("hushaby_scene_mix_{}.raw", testing::UnitTest::GetInstance()->current_test_info()->name());
+                       fmt::format("hushaby_scene_mix_{}_{}.raw", testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                   getpid());
   testsupport::ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
   testsupport::ScopedEnv file{"SDL_DISKAUDIOFILE", raw.string()};
   // For the cues' table.

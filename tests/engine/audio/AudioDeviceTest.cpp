@@ -1,6 +1,7 @@
 // The sound device itself: what the mixer really wrote (SDL's disk driver),
 // and a machine with no sound device at all.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +42,8 @@ TEST(AudioDevice, MixedSamplesFollowTheSourceVolume) {
   } cases[] = {{1.f, true}, {0.f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
-    const fs::path raw = fs::path(testing::TempDir()) / fmt::format("hushaby_mix_{}.raw", c.volume);
+    // The process's own file: another build's run of this test may write at once.
+    const fs::path raw = fs::path(testing::TempDir()) / fmt::format("hushaby_mix_{}_{}.raw", c.volume, getpid());
     fs::remove(raw);
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", raw.string());
