@@ -1,7 +1,6 @@
 // The sound device itself: what the mixer really wrote (SDL's disk driver),
 // and a machine with no sound device at all.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestTypes.h"
 #include "tests/support/DiskAudio.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ TEST(AudioDevice, MixedSamplesFollowTheSourceVolume) {
   } cases[] = {{1.f, true}, {0.f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
-    // The process's own file: another build's run of this test may write at once.
-    const fs::path raw = fs::path(testing::TempDir()) / fmt::format("hushaby_mix_{}_{}.raw", c.volume, getpid());
+    const testsupport::TempDir folder;  // of its own: other runs of this test may be mixing too
+    const fs::path raw = folder.path() / "mix.raw";
     fs::remove(raw);
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", raw.string());
