@@ -110,12 +110,6 @@ constexpr size_t kUnlitFloats = 9;  // position 3, uv 2, colour 4
 
 GlScenePass::GlScenePass(GlContextKind kind, GlMeshes& meshes, GlTextures& textures)
     : kind_(kind), meshes_(meshes), textures_(textures) {
-  depth_ = std::make_unique<GlProgram>(kind, "depth", kDepthVertex, kDepthFragment);
-  depthViewProjection_ = depth_->Uniform("uViewProjection");
-  // The variants most scenes start with, so that their first frame does not wait.
-  LitVariant({1, 0, false, 0});
-  UnlitVariant(0);
-
   glGenVertexArrays(1, &streamArray_);
   glBindVertexArray(streamArray_);
   glGenBuffers(1, &streamBuffer_);
@@ -133,6 +127,28 @@ GlScenePass::GlScenePass(GlContextKind kind, GlMeshes& meshes, GlTextures& textu
 GlScenePass::~GlScenePass() {
   glDeleteBuffers(1, &streamBuffer_);
   glDeleteVertexArrays(1, &streamArray_);
+}
+
+bool GlScenePass::PrepareNext() {
+  const LitKey firstLit{1, 0, false, 0};  // one light without a cone, no fog
+  if (!depth_) {
+    Depth();
+  } else if (!lit_.contains(firstLit)) {
+    LitVariant(firstLit);
+  } else if (!unlit_.contains(0)) {
+    UnlitVariant(0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+const GlProgram& GlScenePass::Depth() {
+  if (!depth_) {
+    depth_ = std::make_unique<GlProgram>(kind_, "depth", kDepthVertex, kDepthFragment);
+    depthViewProjection_ = depth_->Uniform("uViewProjection");
+  }
+  return *depth_;
 }
 
 GlScenePass::Lit& GlScenePass::LitVariant(const LitKey& key) {
@@ -254,7 +270,7 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
   glFrontFace(GL_CW);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.f, 4.f);
-  depth_->Use();
+  Depth().Use();
   glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(spot.viewProjection));
   meshes_.UploadInstances(instances_);
   for (const Batch& b : batches_) {

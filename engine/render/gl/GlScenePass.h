@@ -45,6 +45,12 @@ class GlScenePass {
   // Every view of `frame` into `target`; with no view the target is cleared black.
   void DrawViews(const RenderFrame& frame, const Shadow& shadow, const GlShadowMap& map, const GlSceneTarget& target,
                  FrameStats& stats);
+  // Compiles the next of the programs most scenes start with (the depth
+  // program, the variants of one light and of no fog) that is not made yet,
+  // so that the renderer can spread them over the frames before they are
+  // needed; false once all are made. A program not made yet is made when
+  // first drawn with.
+  bool PrepareNext();
 
  private:
   struct Item {
@@ -131,6 +137,7 @@ class GlScenePass {
 
   Lit& LitVariant(const LitKey& key);
   Unlit& UnlitVariant(int fog);
+  const GlProgram& Depth();
 
   // The meshes of a view, as steps in their order.
   void DrawMeshes(const FrameView& v, FrameStats& stats);
