@@ -43,9 +43,8 @@ constexpr ScreenRule kScreens[] = {
     {"Canvas/Screens/Difficulty", "Canvas/Screens/Difficulty/Normal"},
     {"Canvas/Screens/Settings", "Canvas/Screens/Settings/Back"},
     {"Canvas/Screens/Main", "Canvas/Screens/Main/Play"},
-    // The opening cut scene: take the baby, watch, go on.
+    // The opening cut scene: take the baby; it plays on by itself.
     {"StartingCutScene/Canvas/Pick", "StartingCutScene/Canvas/Pick", 1.0},
-    {"StartingCutScene/Canvas/Continue", "StartingCutScene/Canvas/Continue", 16.0},
     // The panels of a level.
     {"Hud/Pause", "Hud/Pause/Box/Resume"},
     {"Hud/Fail", "Hud/Fail/Box/Restart"},

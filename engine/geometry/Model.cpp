@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 #include <fmt/format.h>
-#include <stb/stb_image.h>
 #include <tiny_gltf.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -136,42 +136,47 @@ std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& m, int accessor, s
   return out;
 }
 
-// Decoded pictures by their encoded bytes: the house's models embed the same
-// few textures (one wood for every piece of furniture), each decoded once
-// while any model holds it.
-std::unordered_map<std::string, std::weak_ptr<const Picture>>& DecodedPictures() {
-  static std::unordered_map<std::string, std::weak_ptr<const Picture>> pictures;
+// Pictures by the hash of their encoded bytes: the house's models embed the
+// same few textures (one wood for every piece of furniture), each kept once
+// while any model holds it. A picture keeps its bytes encoded until a
+// renderer asks for its pixels (Picture.h), so a run without one never
+// decodes them.
+std::unordered_multimap<size_t, std::weak_ptr<const Picture>>& SharedPictures() {
+  static std::unordered_multimap<size_t, std::weak_ptr<const Picture>> pictures;
   return pictures;
 }
 
-std::shared_ptr<const Picture> Decoded(const unsigned char* bytes, int size, std::string* err,
-                                       const tinygltf::Image& image) {
-  std::string key(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
-  auto& cache = DecodedPictures();
-  if (auto it = cache.find(key); it != cache.end())
-    if (auto picture = it->second.lock()) return picture;
-  int w = 0, h = 0, n = 0;
-  unsigned char* pixels = stbi_load_from_memory(bytes, size, &w, &h, &n, 4);
-  if (!pixels) {
+std::shared_ptr<const Picture> Shared(const unsigned char* bytes, int size, std::string* err,
+                                      const tinygltf::Image& image) {
+  auto& shared = SharedPictures();
+  std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+  const std::string_view wanted(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  const size_t key = std::hash<std::string_view>()(wanted);
+  for (auto [it, end] = shared.equal_range(key); it != end; ++it) {
+    auto picture = it->second.lock();
+    if (picture && picture->encoded().size() == wanted.size() &&
+        std::memcmp(picture->encoded().data(), bytes, wanted.size()) == 0)
+      return picture;
+  }
+  std::shared_ptr<const Picture> picture;
+  try {
+    picture = Picture::FromEncoded(std::vector<std::uint8_t>(bytes, bytes + size));
+  } catch (const std::runtime_error& e) {
     if (err) *err += fmt::format("image '{}' cannot be decoded ({})", image.name.empty() ? image.uri : image.name,
-                                 stbi_failure_reason());
+                                 e.what());
     return nullptr;
   }
-  auto picture = std::make_shared<const Picture>(
-      w, h, std::vector<std::uint8_t>(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
-  stbi_image_free(pixels);
-  std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
-  cache[std::move(key)] = picture;
+  shared.emplace(key, picture);
   return picture;
 }
 
-// Decodes every image of the file as 8-bit RGBA into `pictures` (by image
-// index; user data), sharing what an earlier file decoded. An image that
-// could not be read (a file beside the model that is not there) is left
-// empty; the material that uses it says so.
-bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
-                 const unsigned char* bytes, int size, void* pictures) {
-  std::shared_ptr<const Picture> picture = Decoded(bytes, size, err, *image);
+// Reads every image of the file into `pictures` (by image index; user
+// data), sharing what an earlier file read. An image that could not be read
+// (a file beside the model that is not there) is left empty; the material
+// that uses it says so.
+bool ReadImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
+               const unsigned char* bytes, int size, void* pictures) {
+  std::shared_ptr<const Picture> picture = Shared(bytes, size, err, *image);
   if (!picture) return false;
   image->width = picture->width();
   image->height = picture->height();
@@ -188,7 +193,7 @@ bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std:
 
 class Reader {
   const tinygltf::Model& m_;
-  std::vector<std::shared_ptr<const Picture>> pictures_;  // by image index, as DecodeImage left them
+  std::vector<std::shared_ptr<const Picture>> pictures_;  // by image index, as ReadImage left them
   std::vector<std::shared_ptr<const Material>> materials_;
 
  public:
@@ -365,7 +370,7 @@ std::shared_ptr<Model> Model::Load(const fs::path& file) {
   if (!fs::is_regular_file(file, ec)) throw std::runtime_error(file.string() + ": no such file");
   tinygltf::TinyGLTF gltf;
   std::vector<std::shared_ptr<const Picture>> pictures;
-  gltf.SetImageLoader(DecodeImage, &pictures);
+  gltf.SetImageLoader(ReadImage, &pictures);
   tinygltf::Model source;
   std::string error, warning;
   if (!gltf.LoadBinaryFromFile(&source, &error, &warning, file.string())) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <fmt/format.h>
@@ -106,6 +107,27 @@ RecastTriangles Usable(const NavMeshGeometry& geometry) {
     out.areas.push_back(RecastArea(geometry.areas[i]));
   }
   return out;
+}
+
+// Whether `bytes` hold one Detour tile whose counts fill them exactly, laid
+// out as dtCreateNavMeshData lays it out, so that Detour reads nothing past
+// them.
+bool DetourLayoutFits(const std::vector<unsigned char>& bytes) {
+  if (bytes.size() < sizeof(dtMeshHeader) || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+  dtMeshHeader h;
+  std::memcpy(&h, bytes.data(), sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+  for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                h.bvNodeCount, h.offMeshConCount})
+    if (n < 0 || n > (1 << 24)) return false;
+  const auto align4 = [](size_t n) { return (n + 3) & ~size_t(3); };
+  const size_t expected = align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3 * size_t(h.vertCount)) +
+                          align4(sizeof(dtPoly) * size_t(h.polyCount)) + align4(sizeof(dtLink) * size_t(h.maxLinkCount)) +
+                          align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+                          align4(sizeof(float) * 3 * size_t(h.detailVertCount)) +
+                          align4(4 * size_t(h.detailTriCount)) + align4(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
+                          align4(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
+  return expected == bytes.size() && h.detailMeshCount == h.polyCount;
 }
 
 }  // namespace
@@ -281,22 +303,57 @@ NavMeshBuild NavMesh::Build(const NavMeshGeometry& geometry, const NavMeshSettin
   int size = 0;
   if (!dtCreateNavMeshData(&params, &data, &size)) return recastFailed("pack the mesh for Detour");
 
+  std::string why;
+  out.mesh = Adopt(data, size, s, why);
+  if (!out.mesh) out.why = fmt::format("Recast failed to {}", why);
+  return out;
+}
+
+std::unique_ptr<NavMesh> NavMesh::Adopt(unsigned char* data, int size, const NavMeshSettings& s, std::string& why) {
   std::unique_ptr<NavMesh> built(new NavMesh());
   Impl& m = *built->impl_;
   m.settings = s;
-  m.polygonCount = pmesh->npolys;
   m.mesh = dtAllocNavMesh();
   if (!m.mesh || dtStatusFailed(m.mesh->init(data, size, DT_TILE_FREE_DATA))) {
     dtFree(data);  // the mesh owns the data only once it has taken it
-    return recastFailed("load the mesh into Detour");
+    why = "load the mesh into Detour";
+    return nullptr;
   }
+  const dtMeshTile* tile = static_cast<const dtNavMesh*>(m.mesh)->getTile(0);
+  m.polygonCount = tile && tile->header ? tile->header->polyCount : 0;
   // A search visits a polygon at most once: one node each covers any route.
   const int nodes = std::clamp(m.polygonCount, 64, 65534);
   m.query = dtAllocNavMeshQuery();
-  if (!m.query || dtStatusFailed(m.query->init(m.mesh, nodes))) return recastFailed("make a path query");
+  if (!m.query || dtStatusFailed(m.query->init(m.mesh, nodes))) {
+    why = "make a path query";
+    return nullptr;
+  }
   m.polygons.resize(static_cast<size_t>(m.polygonCount));
-  out.mesh = std::move(built);
-  return out;
+  return built;
+}
+
+std::vector<unsigned char> NavMesh::Data() const {
+  const dtMeshTile* tile = static_cast<const dtNavMesh*>(impl_->mesh)->getTile(0);
+  if (!tile || !tile->data) return {};
+  return {tile->data, tile->data + tile->dataSize};
+}
+
+std::unique_ptr<NavMesh> NavMesh::FromData(const std::vector<unsigned char>& bytes, const NavMeshSettings& settings,
+                                           std::string& why) {
+  if (!DetourLayoutFits(bytes)) {
+    why = "it is not a navigation mesh of this Detour";
+    return nullptr;
+  }
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(bytes.size()), DT_ALLOC_PERM));
+  if (!data) {
+    why = "no memory for it";
+    return nullptr;
+  }
+  std::copy(bytes.begin(), bytes.end(), data);
+  std::string step;
+  auto mesh = Adopt(data, static_cast<int>(bytes.size()), settings, step);
+  if (!mesh) why = "Detour could not " + step;
+  return mesh;
 }
 
 bool NavMesh::CalculatePath(const Vec3& start, const Vec3& end, std::uint32_t areaMask, NavMeshPath& path) {

@@ -80,6 +80,10 @@ class NavMesh {
   std::unique_ptr<Impl> impl_;
 
   NavMesh();
+  // Takes Detour's packed `data` (dtAlloc'd, freed here on failure); null
+  // with the failed step in `why`.
+  static std::unique_ptr<NavMesh> Adopt(unsigned char* data, int size, const NavMeshSettings& settings,
+                                        std::string& why);
 
  public:
   ~NavMesh();
@@ -87,6 +91,13 @@ class NavMesh {
   NavMesh& operator=(const NavMesh&) = delete;
 
   static NavMeshBuild Build(const NavMeshGeometry& geometry, const NavMeshSettings& settings);
+  // The mesh as Detour packs it, which FromData reads back (NavMeshCache
+  // keeps it on disk).
+  std::vector<unsigned char> Data() const;
+  // A mesh from Data()'s bytes, searched with `settings`; null with the
+  // reason in `why` when the bytes are not such a mesh.
+  static std::unique_ptr<NavMesh> FromData(const std::vector<unsigned char>& bytes, const NavMeshSettings& settings,
+                                           std::string& why);
 
   const NavMeshSettings& settings() const;
   int polygonCount() const;

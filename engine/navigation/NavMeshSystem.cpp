@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/geometry/Mesh.h"
+#include "engine/navigation/NavMeshCache.h"
 #include "engine/navigation/NavMeshSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -132,7 +133,11 @@ void NavMeshSystem::Build(Scene& scene) {
                              name));
     return;
   }
+  const NavMeshCache cache(engine_.options().dataDir, name);
+  const std::uint64_t key = NavMeshCache::Key(gathered.geometry, settings_);
+  if ((mesh_ = cache.Find(key, settings_))) return;
   NavMeshBuild built = NavMesh::Build(gathered.geometry, settings_);
+  if (built.mesh) cache.Keep(key, *built.mesh);
   if (built.nothingWalkable) {
     Log::Warning(fmt::format("Scene '{}' has no walkable navigation geometry ({}); path queries find no route", name,
                              built.why));

@@ -2,7 +2,9 @@
 // The navigation subsystem (order 250): each scene's navigation mesh, built
 // from its NavMeshSource geometry with its "navigation" settings
 // (NavMeshSettings.h) when the scene loads, before any of its components
-// wakes, and again only when asked (Rebuild).
+// wakes, and again only when asked (Rebuild). With a user data folder the
+// mesh is kept there (NavMeshCache.h), so a load whose geometry and settings
+// match the kept mesh's skips the build.
 //
 // A scene that marks no geometry and has no "navigation" section has no
 // mesh and says nothing; one that asks for navigation but leaves nothing

@@ -64,6 +64,7 @@ TEST(Model, ReadsPartsMaterialsTexturesAndPlacements) {
   const engine::Material& wood = *body->primitives[0].material;
   ASSERT_NE(wood.picture, nullptr);
   EXPECT_EQ(wood.picture->width(), 4);
+  EXPECT_FALSE(wood.picture->decoded()) << "a texture is decoded when a renderer asks for its pixels, not at load";
   EXPECT_EQ(wood.picture->pixels()[0], 200);
   EXPECT_FALSE(wood.blend);
   const engine::Material& glow = *model->FindPart("Lid")->primitives.at(0).material;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -94,13 +95,38 @@ TEST_F(UiResources, PicturesLoadAsRgbaAndBrokenOnesAreRefused) {
   ASSERT_NE(on, nullptr);
   EXPECT_EQ(on->width(), 2);
   EXPECT_EQ(on->height(), 1);
+  EXPECT_FALSE(on->decoded()) << "the size is read at load, the pixels only when asked for";
   EXPECT_EQ(on->pixels(), (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
+  EXPECT_TRUE(on->decoded());
   EXPECT_EQ(e.resources().Load<engine::Picture>("ui/on"), on);
 
   engine::LogCapture log;
   EXPECT_EQ(e.resources().Load<engine::Picture>("ui/broken"), nullptr);
   ASSERT_EQ(log.Texts(engine::LogLevel::Error).size(), 1u);
   EXPECT_NE(log.Texts(engine::LogLevel::Error)[0].find("broken"), std::string::npos);
+}
+
+// A file whose header is sound but whose pixels are torn off loads (only the
+// header is read then); asked for its pixels it logs one line and is drawn
+// transparent, the size it said.
+TEST_F(UiResources, APictureBrokenPastItsHeaderIsDrawnTransparent) {
+  std::string png;
+  {
+    std::ifstream in(root / "ui/on.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  png.resize(40);  // the signature and the header chunk, no image data
+  std::ofstream(root / "ui/torn.png", std::ios::binary) << png;
+  engine::Engine e;
+  e.resources().AddRoot(root);
+  auto torn = e.resources().Load<engine::Picture>("ui/torn");
+  ASSERT_NE(torn, nullptr);
+  EXPECT_EQ(torn->width(), 2);
+  engine::LogCapture log;
+  EXPECT_EQ(torn->pixels(), std::vector<std::uint8_t>(2 * 1 * 4, 0));
+  EXPECT_EQ(torn->pixels().size(), 8u);
+  ASSERT_EQ(log.Texts(engine::LogLevel::Error).size(), 1u) << "one line, on the first ask only";
+  EXPECT_NE(log.Texts(engine::LogLevel::Error)[0].find("ui/torn"), std::string::npos);
 }
 
 TEST_F(UiResources, ScenesNameThePictureAnImageShows) {
