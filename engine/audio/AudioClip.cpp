@@ -4,8 +4,6 @@
 #include <SDL_mixer.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #define STB_VORBIS_HEADER_ONLY
@@ -39,16 +37,18 @@ void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path.string() + ": cannot be read");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 }  // namespace
 
 AudioClip::AudioClip(std::vector<std::uint8_t> file, bool isOgg) : file_(std::move(file)) {
   length_ = isOgg ? OggLength(file_) : WavLength(file_);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, bool ogg) {
+  auto clip = std::make_shared<AudioClip>(ResourceCache::ReadBytes(file), ogg);
+  clip->file_ = {};
+  clip->file_.shrink_to_fit();
+  clip->source_ = file;
+  return clip;
 }
 
 AudioClip::~AudioClip() {
@@ -80,11 +80,11 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::vector<std::int16_t
 void RegisterAudioClipResources() {
   ResourceCache::RegisterExtension(
       ".wav", [](const std::filesystem::path& file, const nlohmann::json*) -> std::shared_ptr<Resource> {
-        return std::make_shared<AudioClip>(ReadFile(file), false);
+        return AudioClip::FromFile(file, false);
       });
   ResourceCache::RegisterExtension(
       ".ogg", [](const std::filesystem::path& file, const nlohmann::json*) -> std::shared_ptr<Resource> {
-        return std::make_shared<AudioClip>(ReadFile(file), true);
+        return AudioClip::FromFile(file, true);
       });
 }
 

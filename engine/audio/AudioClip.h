@@ -1,9 +1,11 @@
 #pragma once
 // A sound: a WAV or OGG file under a resource root, loaded by path without
-// extension ("audio/door_open"). The file is kept as it is and decoded for
-// the mixer the first time it plays; its length is known from loading on, so
-// sources can tell when it ends even without a sound device.
+// extension ("audio/door_open"). Loading reads the file for its length only,
+// so sources can tell when it ends even without a sound device; the mixer
+// reads and decodes it the first time it plays, so a clip that never plays
+// (any clip of a run without a device) costs no memory.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +17,8 @@ struct Mix_Chunk;
 namespace engine {
 
 class AudioClip : public Resource {
-  std::vector<std::uint8_t> file_;
+  std::filesystem::path source_;      // the sound file; empty for a clip made in code
+  std::vector<std::uint8_t> file_;    // a clip made in code: its WAV bytes
   double length_ = 0.0;
   Mix_Chunk* chunk_ = nullptr;  // decoded for the open device; freed by AudioSystem
   bool undecodable_ = false;
@@ -23,8 +26,12 @@ class AudioClip : public Resource {
   friend class AudioSystem;
 
  public:
-  // Throws std::runtime_error when `file` holds no sound SDL can read.
+  // Keeps `file`'s bytes; throws std::runtime_error when they hold no sound
+  // SDL can read.
   AudioClip(std::vector<std::uint8_t> file, bool ogg);
+  // A clip of the sound file `file`, read again when it first plays; throws
+  // std::runtime_error when it cannot be read or holds no sound SDL can read.
+  static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, bool ogg);
   ~AudioClip() override;
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;

@@ -118,7 +118,9 @@ void AudioSystem::Note(Event event, const AudioClip* clip, const AudioSource& so
 
 Mix_Chunk* AudioSystem::Decode(const std::shared_ptr<AudioClip>& clip) {
   if (clip->chunk_ || clip->undecodable_) return clip->chunk_;
-  SDL_RWops* rw = SDL_RWFromConstMem(clip->file_.data(), static_cast<int>(clip->file_.size()));
+  SDL_RWops* rw = clip->source_.empty()
+                     ? SDL_RWFromConstMem(clip->file_.data(), static_cast<int>(clip->file_.size()))
+                     : SDL_RWFromFile(clip->source_.c_str(), "rb");
   clip->chunk_ = Mix_LoadWAV_RW(rw, 1);
   if (!clip->chunk_) {
     clip->undecodable_ = true;

@@ -1,5 +1,8 @@
 #include "engine/core/Resources.h"
 
+#include <fstream>
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonFile.h"
@@ -122,6 +125,16 @@ void RegisterPrefabResources() {
           throw std::runtime_error(file.string() + ": a prefab needs an \"object\"");
         return std::make_shared<Prefab>((*doc)["object"], file);
       });
+}
+
+std::vector<std::uint8_t> ResourceCache::ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  std::vector<std::uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    throw std::runtime_error(file.string() + ": cannot be read");
+  return bytes;
 }
 
 }  // namespace engine

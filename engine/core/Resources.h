@@ -6,6 +6,7 @@
 // other files are known by extension (.wav, .png, ...). Each engine folder
 // registers the kinds it owns. Loading by type yields null for a resource of
 // another type, never a crash; loaded resources are kept and shared.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -82,6 +83,9 @@ class ResourceCache {
   // Reads a JSON file with comments, within the limits of JsonFile.h; throws
   // std::runtime_error naming the file.
   static nlohmann::json ReadJson(const std::filesystem::path& file);
+  // The bytes of a resource file (a picture, a sound, a font), read at the
+  // size the file has; throws std::runtime_error naming the file.
+  static std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 };
 
 // The resource cache reads "prefab" files once this has run (RegisterEngineTypes

@@ -82,11 +82,21 @@ btCapsuleShape UprightCapsule(const CapsuleShape& c) {
   return btCapsuleShape(radius, std::max(0.f, c.height - 2.f * radius));
 }
 
+// Bullet's default pools hold 4,096 contact manifolds and collision
+// algorithms, written through when made (over 3 MiB resident); the engine's
+// own queries need a few at a time, and Bullet allocates beyond a pool.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 64;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
   Engine& engine;
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{SmallPools()};
   btCollisionDispatcher dispatcher{&configuration};
   // Pairs are ours to find (exact tests per step), so the broadphase keeps none.
   btNullPairCache noPairs;

@@ -2,7 +2,6 @@
 
 #include <stb/stb_truetype.h>
 
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
@@ -45,9 +44,7 @@ Font::Font(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {
 void RegisterFontResources() {
   ResourceCache::RegisterExtension(
       ".ttf", [](const std::filesystem::path& file, const nlohmann::json*) -> std::shared_ptr<Resource> {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<std::uint8_t> bytes = ResourceCache::ReadBytes(file);
         try {
           return std::make_shared<Font>(std::move(bytes));
         } catch (const std::runtime_error& e) {

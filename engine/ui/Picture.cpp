@@ -3,8 +3,6 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -14,16 +12,11 @@
 namespace engine {
 namespace {
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 const ResourceCache::Loader loadPicture = [](const std::filesystem::path& file,
                                              const nlohmann::json*) -> std::shared_ptr<Resource> {
+  std::vector<std::uint8_t> bytes = ResourceCache::ReadBytes(file);
   try {
-    return Picture::FromEncoded(ReadFile(file));
+    return Picture::FromEncoded(std::move(bytes));
   } catch (const std::runtime_error& e) {
     throw std::runtime_error(file.string() + ": not a picture (" + e.what() + ")");
   }
