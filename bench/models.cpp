@@ -25,7 +25,7 @@ void BM_LoadModelsAndTextures(benchmark::State& state) {
         state.SkipWithError(("could not load " + path).c_str());
         return;
       }
-      triangles += model->merged->indices.size() / 3;
+      triangles += model->MeshOf("")->indices.size() / 3;
     }
     for (const std::string& path : art.pictures) {
       if (!cache.Load(path)) {

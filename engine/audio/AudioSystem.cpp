@@ -15,10 +15,15 @@ namespace engine {
 namespace {
 
 constexpr int kFrequency = 44100;
+// A headless engine mixes at the rate the game's clips are made at, so that
+// nothing is resampled where no one listens (resampling a music clip as it
+// first plays is most of a scene load's sound work).
+constexpr int kHeadlessFrequency = 22050;
 // Mixer buffers: ~23 ms of latency on a device; headless engines (tests make
-// hundreds) take small ones, since closing waits out about two of them.
+// hundreds) take small ones (about 3 ms), since closing waits out about two
+// of them.
 constexpr int kChunkFrames = 1024;
-constexpr int kHeadlessChunkFrames = 256;
+constexpr int kHeadlessChunkFrames = 64;
 constexpr size_t kFirstChannels = 16;
 constexpr size_t kMostChannels = 128;
 
@@ -39,7 +44,8 @@ AudioSystem::AudioSystem(const Engine& engine) {
   } else {
     Mix_Init(MIX_INIT_OGG);
     const int chunk = engine.options().headless ? kHeadlessChunkFrames : kChunkFrames;
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, chunk) != 0) {
+    const int frequency = engine.options().headless ? kHeadlessFrequency : kFrequency;
+    if (Mix_OpenAudio(frequency, AUDIO_S16SYS, 2, chunk) != 0) {
       failure = Mix_GetError();
       Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,5 +1,6 @@
 #include "engine/core/SceneLoader.h"
 
+#include <map>
 #include <set>
 
 #include "engine/core/Component.h"
@@ -40,6 +41,9 @@ class Builder : public Resolver {
   std::vector<fs::path> prefabDirs_;
   std::vector<PendingField> pending_;
   std::vector<std::string> prefabStack_;
+  // The prefab files read so far by this load: a house instances the same
+  // wall and door dozens of times.
+  std::map<fs::path, std::shared_ptr<Prefab>> prefabs_;
   const Origin* resolving_ = nullptr;
   SceneObject* first_ = nullptr;  // the first object built, for clean-up after an error
   int depth_ = 0;                 // objects inside one another, prefab instances included
@@ -101,12 +105,13 @@ class Builder : public Resolver {
     for (const fs::path& dir : dirs) {
       fs::path file = dir / (name + ".json");
       std::error_code ec;
+      if (auto read = prefabs_.find(file); read != prefabs_.end()) return read->second;
       if (!fs::is_regular_file(file, ec)) continue;
       try {
         Json doc = ResourceCache::ReadJson(file);
         if (!doc.is_object() || StringOr(doc, "kind", "", file.string()) != "prefab" || !doc.contains("object"))
           Fail(origin, parent, fmt::format("{} is not a prefab file", file.string()));
-        return std::make_shared<Prefab>(doc["object"], file);
+        return prefabs_[file] = std::make_shared<Prefab>(std::move(doc["object"]), file);
       } catch (const SceneLoadError&) {
         throw;
       } catch (const std::exception& e) {

@@ -206,7 +206,6 @@ class Reader {
     if (m_.meshes.empty()) throw Fault("it holds no mesh");
     for (size_t i = 0; i < m_.meshes.size(); ++i) out.parts.push_back(ReadPart(static_cast<int>(i)));
     Place(out);
-    out.merged = Merge(out);
   }
 
  private:
@@ -247,18 +246,14 @@ class Reader {
     const tinygltf::Mesh& source = m_.meshes[static_cast<size_t>(index)];
     Model::Part part;
     part.name = source.name.empty() ? fmt::format("mesh{}", index) : source.name;
-    auto merged = std::make_shared<Mesh>();
     for (size_t p = 0; p < source.primitives.size(); ++p) {
       try {
-        Model::Primitive primitive = ReadPrimitive(source.primitives[p]);
-        Append(*merged, *primitive.mesh, Mat4(1.f));
-        part.primitives.push_back(std::move(primitive));
+        part.primitives.push_back(ReadPrimitive(source.primitives[p]));
       } catch (const Fault& e) {
         throw Fault(fmt::format("mesh '{}', primitive {}: {}", part.name, p, e.what()));
       }
     }
     if (part.primitives.empty()) throw Fault(fmt::format("mesh '{}' has no primitives", part.name));
-    part.merged = std::move(merged);
     return part;
   }
 
@@ -342,24 +337,19 @@ class Reader {
     for (size_t i = 0; i < placed.size(); ++i)
       if (!placed[i]) out.placements.push_back({i, "", Mat4(1.f)});
   }
-
-  static void Append(Mesh& to, const Mesh& from, const Mat4& pose) {
-    const auto base = static_cast<std::uint32_t>(to.positions.size());
-    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(pose)));
-    for (size_t i = 0; i < from.positions.size(); ++i) {
-      to.positions.push_back(Vec3(pose * Vec4(from.positions[i], 1.f)));
-      to.normals.push_back(glm::normalize(normal * from.normals[i]));
-      to.uvs.push_back(from.uvs[i]);
-    }
-    for (std::uint32_t i : from.indices) to.indices.push_back(base + i);
-  }
-
-  static std::shared_ptr<const Mesh> Merge(const Model& model) {
-    auto merged = std::make_shared<Mesh>();
-    for (const Model::Placement& p : model.placements) Append(*merged, *model.parts[p.part].merged, p.pose);
-    return merged;
-  }
 };
+
+// Adds `from`'s triangles to `to`, placed by `pose`.
+void Append(Mesh& to, const Mesh& from, const Mat4& pose) {
+  const auto base = static_cast<std::uint32_t>(to.positions.size());
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(pose)));
+  for (size_t i = 0; i < from.positions.size(); ++i) {
+    to.positions.push_back(Vec3(pose * Vec4(from.positions[i], 1.f)));
+    to.normals.push_back(glm::normalize(normal * from.normals[i]));
+    to.uvs.push_back(from.uvs[i]);
+  }
+  for (std::uint32_t i : from.indices) to.indices.push_back(base + i);
+}
 
 std::shared_ptr<Resource> LoadGlb(const fs::path& file, const nlohmann::json*) { return Model::Load(file); }
 
@@ -395,10 +385,28 @@ const Model::Part* Model::FindPart(std::string_view name) const {
   return nullptr;
 }
 
+const std::shared_ptr<const Mesh>& Model::PartMesh(size_t part) const {
+  partMeshes_.resize(parts.size());
+  std::shared_ptr<const Mesh>& mesh = partMeshes_[part];
+  if (mesh) return mesh;
+  const std::vector<Primitive>& primitives = parts[part].primitives;
+  if (primitives.size() == 1) return mesh = primitives[0].mesh;
+  auto merged = std::make_shared<Mesh>();
+  for (const Primitive& p : primitives) Append(*merged, *p.mesh, Mat4(1.f));
+  return mesh = std::move(merged);
+}
+
 std::shared_ptr<const Mesh> Model::MeshOf(std::string_view part) const {
-  if (part.empty()) return merged;
+  if (part.empty()) {
+    if (!wholeMesh_) {
+      auto merged = std::make_shared<Mesh>();
+      for (const Placement& p : placements) Append(*merged, *PartMesh(p.part), p.pose);
+      wholeMesh_ = std::move(merged);
+    }
+    return wholeMesh_;
+  }
   const Part* p = FindPart(part);
-  return p ? p->merged : nullptr;
+  return p ? PartMesh(static_cast<size_t>(p - parts.data())) : nullptr;
 }
 
 void Model::CheckPart(std::string_view part) const {
@@ -408,7 +416,7 @@ void Model::CheckPart(std::string_view part) const {
   throw LoadError(fmt::format("model '{}' has no part '{}' (its parts: {})", path(), part, names));
 }
 
-void Model::Bounds(Vec3& min, Vec3& max) const { merged->Bounds(min, max); }
+void Model::Bounds(Vec3& min, Vec3& max) const { MeshOf("")->Bounds(min, max); }
 
 void ModelPart::SetModel(std::shared_ptr<Model> model) {
   if (model) model->CheckPart(part_);

@@ -36,8 +36,6 @@ class Model : public Resource {
   struct Part {
     std::string name;
     std::vector<Primitive> primitives;
-    // All its primitives' triangles in one mesh, for colliders and navigation.
-    std::shared_ptr<const Mesh> merged;
   };
   // Where the file puts a part: its pose relative to the model's origin.
   struct Placement {
@@ -48,14 +46,23 @@ class Model : public Resource {
 
   std::vector<Part> parts;
   std::vector<Placement> placements;
-  // The whole model's triangles, every part at its placement.
-  std::shared_ptr<const Mesh> merged;
+
+ private:
+  // Triangles for colliders, navigation and bounds (a renderer draws the
+  // primitives), each made the first time MeshOf asks for it: by part, all
+  // its primitives' triangles in one mesh; and the whole model's, every part
+  // at its placement.
+  mutable std::vector<std::shared_ptr<const Mesh>> partMeshes_;
+  mutable std::shared_ptr<const Mesh> wholeMesh_;
+
+ public:
 
   // The part of that name, else the part the node of that name places (a
   // modelling tool names its objects, which need not be their meshes'
   // names); null when there is neither.
   const Part* FindPart(std::string_view name) const;
-  // The triangles of `part` (empty: the whole model); null for no such part.
+  // The triangles of `part` (empty: the whole model, every part at its
+  // placement) in one mesh; null for no such part.
   std::shared_ptr<const Mesh> MeshOf(std::string_view part) const;
   // Throws LoadError, naming the parts there are, when `part` is not empty
   // and not one of them.
@@ -65,6 +72,9 @@ class Model : public Resource {
 
   // Reads a .glb file; throws std::runtime_error naming the file and the fault.
   static std::shared_ptr<Model> Load(const std::filesystem::path& file);
+
+ private:
+  const std::shared_ptr<const Mesh>& PartMesh(size_t part) const;
 };
 
 // A model and, optionally, one of its parts by name, as a renderer or a

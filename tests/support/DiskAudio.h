@@ -1,7 +1,7 @@
 #pragma once
 // What the mixer really wrote: SDL's disk driver (SDL_AUDIODRIVER=disk)
-// writes the mixed 44.1 kHz 16-bit stereo samples to SDL_DISKAUDIOFILE at
-// the pace of real time.
+// writes the mixed 16-bit stereo samples to SDL_DISKAUDIOFILE at the pace of
+// real time, at 22.05 kHz for a headless engine.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -15,8 +15,8 @@
 
 namespace testsupport {
 
-// Bytes of mixed output per second of sound.
-constexpr std::uintmax_t kMixBytesPerSecond = 44100 * 2 * 2;
+// Bytes of a headless engine's mixed output per second of sound.
+constexpr std::uintmax_t kMixBytesPerSecond = 22050 * 2 * 2;
 
 // Sets an environment variable for one scope (SDL reads its drivers there).
 class ScopedEnv {

@@ -56,8 +56,8 @@ TEST(AudioDevice, MixedSamplesFollowTheSourceVolume) {
       speaker.PlayOneShot(clip);
       ASSERT_EQ(audio.record().size(), 1u) << "played, even when silent";
       EXPECT_FLOAT_EQ(audio.record()[0].volume, c.volume);
-      // The clip and a few mixer buffers of 44.1 kHz 16-bit stereo.
-      WaitForOutput(raw, static_cast<std::uintmax_t>((clip->length() + 0.1) * 44100 * 4));
+      // The clip and a few mixer buffers.
+      WaitForOutput(raw, static_cast<std::uintmax_t>((clip->length() + 0.1) * testsupport::kMixBytesPerSecond));
     }
     const int peak = PeakOf(raw);
     if (c.heard) {

@@ -81,7 +81,7 @@ TEST(Model, ReadsPartsMaterialsTexturesAndPlacements) {
   model->Bounds(lo, hi);
   EXPECT_EQ(lo, Vec3(-0.5f));
   EXPECT_EQ(hi, Vec3(0.5f));
-  EXPECT_EQ(model->merged->indices.size(), box.indices.size() + 6);
+  EXPECT_EQ(model->MeshOf("")->indices.size(), box.indices.size() + 6);
 }
 
 TEST(Model, ModelsEmbeddingTheSameImageShareOneDecodedPicture) {
@@ -262,13 +262,13 @@ TEST(Model, ARendererDrawsTheWholeModelOrOnePart) {
   ASSERT_NE(pieces[1].pose, nullptr);
   EXPECT_EQ(Vec3((*pieces[1].pose)[3]), Vec3(0, 0.5f, 0));
   EXPECT_TRUE(pieces[1].material->blend);
-  EXPECT_EQ(whole.DrawnMesh(), model->merged);
+  EXPECT_EQ(whole.DrawnMesh(), model->MeshOf(""));
 
   pieces.clear();
   lid.ForEachPiece([&](const engine::MeshRenderer::Piece& p) { pieces.push_back(p); });
   ASSERT_EQ(pieces.size(), 1u);
   EXPECT_EQ(pieces[0].pose, nullptr);
-  EXPECT_EQ(lid.DrawnMesh(), model->FindPart("Lid")->merged);
+  EXPECT_EQ(lid.DrawnMesh(), model->MeshOf("Lid"));
 
   engine::MeshRenderer tinted;
   tinted.SetModel(model);
