@@ -1,6 +1,7 @@
 // Time to load the game's art (bench/HouseArt.h): every model and picture
-// read and decoded from disk into a fresh resource cache, as a scene load
-// does the first time it names them. Goal: under 100 ms for all together.
+// read from disk into a fresh resource cache, as a scene load does the
+// first time it names them (pictures are decoded when a renderer asks for
+// their pixels, not here). Goal: under 100 ms for all together.
 //   build/bench/bench_models
 #include <benchmark/benchmark.h>
 

@@ -64,19 +64,6 @@ GlRenderer::GlRenderer(Engine& engine, std::shared_ptr<Window> window) : engine_
   meshes_ = std::make_unique<GlMeshes>();
   scene_ = std::make_unique<GlScenePass>(window_->contextKind(), *meshes_, *textures_);
   ui_ = std::make_unique<GlUiPass>(window_->contextKind(), *textures_);
-  for (int exact = 0; exact < 2; ++exact) {
-    for (int post = 0; post < 2; ++post) {
-      CompositeProgram& c = composites_[exact][post];
-      c.program = std::make_unique<GlProgram>(window_->contextKind(), "composite", kCompositeVertex,
-                                              kCompositeFragment,
-                                              fmt::format("#define EXACT {}\n#define POST {}\n", exact, post));
-      c.scene = c.program->Uniform("uScene");
-      c.resolution = c.program->Uniform("uResolution");
-      c.seed = c.program->Uniform("uSeed");
-      c.vignette = c.program->Uniform("uVignette");
-      c.grain = c.program->Uniform("uGrain");
-    }
-  }
   glGenVertexArrays(1, &emptyArray_);
   target_ = std::make_unique<GlSceneTarget>();
   shadowMap_ = std::make_unique<GlShadowMap>();
@@ -99,7 +86,7 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::ApplyQuality(const QualityLevel& level) {
   level_ = level;
   sceneBroken_ = false;
-  ResizeTargets(window_->drawableSize());
+  ResizeTargets(window_->drawableSize(), false, false);
 }
 
 void GlRenderer::ApplyVSync(int count) {
@@ -108,7 +95,11 @@ void GlRenderer::ApplyVSync(int count) {
                           window_->swapInterval(), count));
 }
 
-void GlRenderer::ResizeTargets(PixelSize screen) {
+// The scene target is made by the first frame that draws the scene, the
+// shadow map by the first that has a view to cast in; once made they follow
+// the quality level and the window. A scene of UI alone (the splash, the
+// menus) pays for neither.
+void GlRenderer::ResizeTargets(PixelSize screen, bool scene, bool views) {
   if (sceneBroken_) return;
   const float scale = std::clamp(level_.renderScale, 0.25f, 2.f);
   const PixelSize size{std::clamp(static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)), 1,
@@ -116,8 +107,8 @@ void GlRenderer::ResizeTargets(PixelSize screen) {
                        std::clamp(static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)), 1,
                                   maxTextureSize_)};
   try {
-    target_->Resize(size);
-    shadowMap_->Resize(std::min(level_.shadowMapResolution, maxTextureSize_));
+    if (scene || target_->size().width > 0) target_->Resize(size);
+    if (views || shadowMap_->size() > 0) shadowMap_->Resize(std::min(level_.shadowMapResolution, maxTextureSize_));
   } catch (const std::exception& e) {
     sceneBroken_ = true;
     Log::Error(fmt::format("Drawing target: {}; the scene is not drawn", e.what()));
@@ -129,12 +120,15 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   const PixelSize screen = window_->drawableSize();
   if (screen.width <= 0 || screen.height <= 0) return;  // minimised
   ++frames_;
-  ResizeTargets(screen);
+  const auto* ui = engine_.Get<UiSystem>();
+  // Under an opaque backdrop nobody sees the scene: neither it nor the
+  // composite is drawn, and the UI paints every pixel.
+  const bool hidden = ui && GlUiPass::CoversScreen(*ui, screen);
+  ResizeTargets(screen, !hidden, !hidden && !frame.views.empty());
   stats_.sceneSize = target_->size();
   stats_.shadowMapSize = shadowMap_->size();
   stats_.postProcessing = level_.postProcessing;
-
-  if (!sceneBroken_) {
+  if (!sceneBroken_ && !hidden) {
     try {
       const GlScenePass::Shadow shadow = scene_->DrawShadow(frame, *shadowMap_, stats_);
       scene_->DrawViews(frame, shadow, *shadowMap_, *target_, stats_);
@@ -146,13 +140,19 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screen.width, screen.height);
+  if (!sceneBroken_ && !hidden) {
+    try {
+      Composite(screen);  // covers every pixel: no clear first
+    } catch (const std::exception& e) {
+      sceneBroken_ = true;
+      Log::Error(fmt::format("The scene cannot be shown: {}", e.what()));
+    }
+  }
   if (sceneBroken_) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
-  } else {
-    Composite(screen);  // covers every pixel: no clear first
   }
-  if (const auto* ui = engine_.Get<UiSystem>()) ui_->Draw(*ui, screen, stats_);
+  if (ui) ui_->Draw(*ui, screen, stats_);
   if (captureRequested_) Capture(screen);
 
   for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
@@ -160,9 +160,44 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     if (++errorsLogged_ == 10) Log::Error("Further OpenGL errors are not logged");
   }
   window_->Swap();
+  if (frames_ > 1) PrepareNext();  // not while the first frame is awaited
   if (frames_ % kSweepFrames == 0) {
     meshes_->Sweep();
     textures_->Sweep();
+  }
+}
+
+GlRenderer::CompositeProgram& GlRenderer::CompositeFor(bool exact, bool post) {
+  CompositeProgram& c = composites_[exact ? 1 : 0][post ? 1 : 0];
+  if (c.program) return c;
+  c.program = std::make_unique<GlProgram>(window_->contextKind(), "composite", kCompositeVertex, kCompositeFragment,
+                                          fmt::format("#define EXACT {}\n#define POST {}\n", exact ? 1 : 0,
+                                                      post ? 1 : 0));
+  c.scene = c.program->Uniform("uScene");
+  c.resolution = c.program->Uniform("uResolution");
+  c.seed = c.program->Uniform("uSeed");
+  c.vignette = c.program->Uniform("uVignette");
+  c.grain = c.program->Uniform("uGrain");
+  return c;
+}
+
+// After the frame is presented: the scene's usual programs first (the next
+// scene may have a camera), then the composites of the other quality levels.
+void GlRenderer::PrepareNext() {
+  if (!preparing_) return;
+  try {
+    if (scene_->PrepareNext()) return;
+    for (int exact = 1; exact >= 0; --exact)
+      for (int post = 1; post >= 0; --post)
+        if (!composites_[exact][post].program) {
+          CompositeFor(exact == 1, post == 1);
+          return;
+        }
+    preparing_ = false;
+  } catch (const std::exception& e) {
+    // Not tried again ahead of time; a frame that draws with it says so.
+    preparing_ = false;
+    Log::Error(fmt::format("Preparing the programs: {}", e.what()));
   }
 }
 
@@ -170,7 +205,7 @@ void GlRenderer::Composite(PixelSize screen) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  const CompositeProgram& c = composites_[target_->size() == screen ? 1 : 0][level_.postProcessing ? 1 : 0];
+  const CompositeProgram& c = CompositeFor(target_->size() == screen, level_.postProcessing);
   c.program->Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, target_->colour());

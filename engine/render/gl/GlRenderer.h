@@ -6,7 +6,12 @@
 // window, with the vignette and film grain of the post pass when the level
 // has it, the UI on top at full resolution (GlUiPass), then the window is
 // presented. A quality level takes effect at once: ApplyQuality reallocates
-// the shadow map and the scene target.
+// the shadow map and the scene target (each once a frame has needed it).
+// Under an opaque UI backdrop neither the scene nor the composite is drawn.
+//
+// Start-up compiles only what the first frame draws with (the UI program
+// and one composite); the others are compiled one a frame in the frames
+// after it, or when first drawn with if that comes sooner.
 #include <array>
 #include <memory>
 #include <optional>
@@ -66,7 +71,7 @@ class GlRenderer : public Renderer {
     std::unique_ptr<gl::GlProgram> program;
     int scene = -1, resolution = -1, seed = -1, vignette = -1, grain = -1;
   };
-  CompositeProgram composites_[2][2];
+  CompositeProgram composites_[2][2];  // made when first needed
   unsigned emptyArray_ = 0;
   std::unique_ptr<gl::GlSceneTarget> target_;
   std::unique_ptr<gl::GlShadowMap> shadowMap_;
@@ -75,9 +80,13 @@ class GlRenderer : public Renderer {
   bool captureRequested_ = false;
   std::optional<Screenshot> capture_;
   bool sceneBroken_ = false;
+  bool preparing_ = true;  // programs are left to compile ahead of their use
   int errorsLogged_ = 0;
 
-  void ResizeTargets(PixelSize screen);
+  void ResizeTargets(PixelSize screen, bool scene, bool views);
+  CompositeProgram& CompositeFor(bool exact, bool post);
+  // Compiles one program the frames to come may need, if one is left.
+  void PrepareNext();
   void Composite(PixelSize screen);
   void Capture(PixelSize screen);
 };

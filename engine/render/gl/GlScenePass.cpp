@@ -110,12 +110,6 @@ constexpr size_t kUnlitFloats = 9;  // position 3, uv 2, colour 4
 
 GlScenePass::GlScenePass(GlContextKind kind, GlMeshes& meshes, GlTextures& textures)
     : kind_(kind), meshes_(meshes), textures_(textures) {
-  depth_ = std::make_unique<GlProgram>(kind, "depth", kDepthVertex, kDepthFragment);
-  depthViewProjection_ = depth_->Uniform("uViewProjection");
-  // The variants most scenes start with, so that their first frame does not wait.
-  LitVariant(1, false, 0);
-  UnlitVariant(0);
-
   glGenVertexArrays(1, &streamArray_);
   glBindVertexArray(streamArray_);
   glGenBuffers(1, &streamBuffer_);
@@ -135,15 +129,37 @@ GlScenePass::~GlScenePass() {
   glDeleteVertexArrays(1, &streamArray_);
 }
 
-GlScenePass::Lit& GlScenePass::LitVariant(int lights, bool shadow, int fog) {
-  const auto key = std::make_tuple(lights, shadow, fog);
+bool GlScenePass::PrepareNext() {
+  const LitKey firstLit{1, 0, false, 0};  // one light without a cone, no fog
+  if (!depth_) {
+    Depth();
+  } else if (!lit_.contains(firstLit)) {
+    LitVariant(firstLit);
+  } else if (!unlit_.contains(0)) {
+    UnlitVariant(0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+const GlProgram& GlScenePass::Depth() {
+  if (!depth_) {
+    depth_ = std::make_unique<GlProgram>(kind_, "depth", kDepthVertex, kDepthFragment);
+    depthViewProjection_ = depth_->Uniform("uViewProjection");
+  }
+  return *depth_;
+}
+
+GlScenePass::Lit& GlScenePass::LitVariant(const LitKey& key) {
   auto it = lit_.find(key);
   if (it != lit_.end()) return it->second;
   const std::string defines =
-      fmt::format("#define LIGHTS {}\n#define SHADOW {}\n#define FOG {}\n", lights, shadow ? 1 : 0, fog);
+      fmt::format("#define LIGHTS {}\n#define SPOTS {}\n#define SHADOW {}\n#define FOG {}\n", key.lights, key.spots,
+                  key.shadow ? 1 : 0, key.fog);
   Lit v;
-  v.program = std::make_unique<GlProgram>(kind_, fmt::format("lit {}/{}/{}", lights, shadow, fog), kLitVertex,
-                                          kLitFragment, defines);
+  v.program = std::make_unique<GlProgram>(kind_, fmt::format("lit {}/{}/{}/{}", key.lights, key.spots, key.shadow, key.fog),
+                                          kLitVertex, kLitFragment, defines);
   const GlProgram& l = *v.program;
   v.viewProjection = l.Uniform("uViewProjection");
   v.shadowMatrix = l.Uniform("uShadowMatrix");
@@ -254,7 +270,7 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
   glFrontFace(GL_CW);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.f, 4.f);
-  depth_->Use();
+  Depth().Use();
   glUniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(spot.viewProjection));
   meshes_.UploadInstances(instances_);
   for (const Batch& b : batches_) {
@@ -364,14 +380,18 @@ GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, unsigned mask) {
   const RenderFrame& frame = fv.frame;
   const Shadow& shadow = fv.shadow;
   const Vec3 eye = fv.eye;
+  // The shadowed spot first (lights_ has it first), then the other spots,
+  // then the lights without a cone.
   std::array<const RenderFrame::LightDraw*, kMaxLights> lights{};
   int count = 0;
   for (size_t i = 0; i < lights_.size(); ++i)
     if (mask & (1u << i)) lights[static_cast<size_t>(count++)] = lights_[i];
-  const bool shadowed = shadow.drawn && std::find(lights.begin(), lights.begin() + count, shadow.light) !=
-                                            lights.begin() + count;
+  const auto spotsEnd = std::stable_partition(lights.begin(), lights.begin() + count,
+                                              [](const auto* l) { return l->type == LightType::Spot; });
+  const int spots = static_cast<int>(spotsEnd - lights.begin());
+  const bool shadowed = shadow.drawn && count > 0 && lights[0] == shadow.light;
   const int fog = static_cast<int>(FogOf(frame.environment.fog).x);
-  Lit& v = LitVariant(count, shadowed, fog);
+  Lit& v = LitVariant({count, spots, shadowed, fog});
   v.program->Use();
 
   std::array<Vec4, kMaxLights> position{}, direction{}, colour{};
@@ -382,24 +402,21 @@ GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, unsigned mask) {
     const bool directional = l.type == LightType::Directional;
     position[i] = directional ? Vec4(-dir, 0.f) : Vec4(l.position, 1.f);
     direction[i] = Vec4(dir, directional ? 0.f : 1.f / (l.range * l.range));
-    colour[i] = Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
-                     shadowed && &l == shadow.light ? 1.f : 0.f);
+    colour[i] = Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 0.f);
     if (l.type == LightType::Spot) {
       // Full in the inner three quarters of the cone's width, fading to its edge.
       const float half = glm::radians(l.spotAngle * 0.5f);
       const float outer = std::cos(half), inner = std::cos(half * 0.75f);
       const float scale = 1.f / std::max(inner - outer, 1e-4f);
       cone[i] = Vec2(scale, -outer * scale);
-    } else {
-      cone[i] = Vec2(0.f, 1.f);
     }
   }
   if (count > 0) {
     glUniform4fv(v.lightPosition, count, glm::value_ptr(position[0]));
     glUniform4fv(v.lightDirection, count, glm::value_ptr(direction[0]));
     glUniform4fv(v.lightColor, count, glm::value_ptr(colour[0]));
-    glUniform2fv(v.lightCone, count, glm::value_ptr(cone[0]));
   }
+  if (spots > 0) glUniform2fv(v.lightCone, spots, glm::value_ptr(cone[0]));
   const Color& ambient = frame.environment.ambientLight;
   glUniform3f(v.ambient, ambient.r, ambient.g, ambient.b);
   glUniform3f(v.camera, eye.x, eye.y, eye.z);

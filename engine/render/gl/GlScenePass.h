@@ -12,7 +12,7 @@
 // fog. Each mesh is shaded with only the lights whose reach touches it, so
 // that a chair far from a lamp does not pay for the lamp.
 #include <map>
-#include <tuple>
+#include <compare>
 #include <memory>
 #include <vector>
 
@@ -45,6 +45,12 @@ class GlScenePass {
   // Every view of `frame` into `target`; with no view the target is cleared black.
   void DrawViews(const RenderFrame& frame, const Shadow& shadow, const GlShadowMap& map, const GlSceneTarget& target,
                  FrameStats& stats);
+  // Compiles the next of the programs most scenes start with (the depth
+  // program, the variants of one light and of no fog) that is not made yet,
+  // so that the renderer can spread them over the frames before they are
+  // needed; false once all are made. A program not made yet is made when
+  // first drawn with.
+  bool PrepareNext();
 
  private:
   struct Item {
@@ -93,8 +99,16 @@ class GlScenePass {
   GlContextKind kind_;
   GlMeshes& meshes_;
   GlTextures& textures_;
-  // Made when first needed, by (lights, shadow, fog).
-  std::map<std::tuple<int, bool, int>, Lit> lit_;
+  // What a variant of the lit program is made for.
+  struct LitKey {
+    int lights;   // how many
+    int spots;    // how many of them, the first ones, are spot lights
+    bool shadow;  // the first light has the shadow map
+    int fog;      // the fog's mode: 0 none, 1 linear, 2 exponential, 3 squared
+    friend auto operator<=>(const LitKey&, const LitKey&) = default;
+  };
+  // Made when first needed.
+  std::map<LitKey, Lit> lit_;
   std::map<int, Unlit> unlit_;
   std::unique_ptr<GlProgram> depth_;
   GLint depthViewProjection_ = -1;
@@ -121,8 +135,9 @@ class GlScenePass {
   int drawnShadowSize_ = 0;
   Mat4 drawnShadowView_{0.f};
 
-  Lit& LitVariant(int lights, bool shadow, int fog);
+  Lit& LitVariant(const LitKey& key);
   Unlit& UnlitVariant(int fog);
+  const GlProgram& Depth();
 
   // The meshes of a view, as steps in their order.
   void DrawMeshes(const FrameView& v, FrameStats& stats);

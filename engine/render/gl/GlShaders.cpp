@@ -36,10 +36,12 @@ void main() {
 }
 )";
 
-// Variants: LIGHTS (0..8), SHADOW (whether one of them has the shadow map),
-// FOG (0 none, 1 linear, 2 exponential, 3 exponential squared). Fixed counts let the compiler
-// unroll the light loop; the light terms have no branches, which software
-// rasterisers and phone GPUs alike run faster.
+// Variants: LIGHTS (0..8), SPOTS (how many of them, the first ones, are
+// spot lights), SHADOW (whether the first of them has the shadow map), FOG
+// (0 none, 1 linear, 2 exponential, 3 exponential squared). Fixed counts let
+// the compiler unroll the light loops; the light terms have no branches,
+// which software rasterisers and phone GPUs alike run faster, and the
+// point and directional lights skip the cone's terms.
 const char* const kLitFragment = R"(
 uniform sampler2D uTexture;
 uniform vec3 uAmbient;
@@ -50,10 +52,12 @@ uniform highp vec3 uCamera;
 uniform highp vec4 uLightPosition[LIGHTS];
 // xyz: where it shines; w: 1 / range^2 (0: no fall-off).
 uniform vec4 uLightDirection[LIGHTS];
-// rgb: colour times intensity; w: 1 for the light with the shadow map.
+// rgb: colour times intensity.
 uniform vec4 uLightColor[LIGHTS];
-// Scale and offset from the cosine to the cone's smooth edge (0, 1: no cone).
-uniform vec2 uLightCone[LIGHTS];
+#endif
+#if SPOTS > 0
+// Scale and offset from the cosine to the cone's smooth edge.
+uniform vec2 uLightCone[SPOTS];
 #endif
 #if SHADOW
 uniform sampler2DShadow uShadowMap;
@@ -70,14 +74,24 @@ in vec3 vEmission;
 in highp vec4 vShadow;
 out vec4 fragColor;
 
-#if SHADOW
-float Shadow() {
-  highp vec3 p = vShadow.xyz / vShadow.w;
-  // Outside the map (or behind the light) nothing is shadowed. The compared
-  // texture is filtered, so one tap has soft edges.
-  float inside = step(0.0, vShadow.w) * step(p.z, 1.0) * step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) *
-                 step(p.y, 1.0);
-  return mix(1.0, texture(uShadowMap, p), inside);
+#if LIGHTS > 0
+// How much of light i reaches this point, from the way `l` towards it:
+// near the light it falls as the square; at its range it is gone.
+float Fade(int i, out vec3 l) {
+  highp vec3 to = uLightPosition[i].xyz - vWorld * uLightPosition[i].w;
+  highp float d2 = max(dot(to, to), 1e-8);
+  l = to * inversesqrt(d2);
+  float f2 = d2 * uLightDirection[i].w;
+  float window = clamp(1.0 - f2 * f2, 0.0, 1.0);
+  return window * window / (1.0 + 25.0 * f2);
+}
+#endif
+
+#if SPOTS > 0
+// A spot light's cone: full in its inner part, fading to its edge.
+float Cone(int i, vec3 l) {
+  float cone = clamp(dot(-l, uLightDirection[i].xyz) * uLightCone[i].x + uLightCone[i].y, 0.0, 1.0);
+  return cone * cone * (3.0 - 2.0 * cone);
 }
 #endif
 
@@ -85,23 +99,25 @@ void main() {
   vec4 albedo = texture(uTexture, vUv) * vColor;
   vec3 n = normalize(vNormal);
   vec3 light = uAmbient;
+  vec3 l;
 #if SHADOW
-  float shadow = Shadow();
+  // One filtered, compared tap: soft edges. Where the map does not reach
+  // (outside the cone, beyond the range, behind the light) the cone or the
+  // fall-off is 0 already, so the tap needs no bounds.
+  {
+    float fade = Fade(0, l) * Cone(0, l) * textureProj(uShadowMap, vShadow);
+    light += uLightColor[0].rgb * (fade * max(dot(n, l), 0.0));
+  }
+#endif
+#if SPOTS > 0
+  for (int i = SHADOW; i < SPOTS; ++i) {
+    float fade = Fade(i, l) * Cone(i, l);
+    light += uLightColor[i].rgb * (fade * max(dot(n, l), 0.0));
+  }
 #endif
 #if LIGHTS > 0
-  for (int i = 0; i < LIGHTS; ++i) {
-    highp vec3 to = uLightPosition[i].xyz - vWorld * uLightPosition[i].w;
-    highp float d2 = max(dot(to, to), 1e-8);
-    vec3 l = to * inversesqrt(d2);
-    // Near the light it falls as the square; at its range it is gone.
-    float f2 = d2 * uLightDirection[i].w;
-    float window = clamp(1.0 - f2 * f2, 0.0, 1.0);
-    float fade = window * window / (1.0 + 25.0 * f2);
-    float cone = clamp(dot(-l, uLightDirection[i].xyz) * uLightCone[i].x + uLightCone[i].y, 0.0, 1.0);
-    fade *= cone * cone * (3.0 - 2.0 * cone);
-#if SHADOW
-    fade *= mix(1.0, shadow, uLightColor[i].w);
-#endif
+  for (int i = SPOTS; i < LIGHTS; ++i) {
+    float fade = Fade(i, l);
     light += uLightColor[i].rgb * (fade * max(dot(n, l), 0.0));
   }
 #endif

@@ -6,8 +6,9 @@ namespace engine::gl {
 
 // Lit meshes: per vertex 0 position, 1 normal, 2 uv; per instance 3..6 the
 // world matrix's columns, 7 colour, 8 emission. Variants by LIGHTS (up to
-// kMaxLights), SHADOW and FOG (0 none, 1 linear, 2 exponential, 3
-// exponential squared).
+// kMaxLights), SPOTS (the first of them that are spot lights), SHADOW (the
+// first light has the shadow map) and FOG (0 none, 1 linear, 2
+// exponential, 3 exponential squared).
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 // Depth only: the torch's shadow map.

@@ -125,6 +125,25 @@ void GlUiPass::Draw(const UiSystem& ui, PixelSize screen, FrameStats& stats) {
   SweepAtlases();
 }
 
+bool GlUiPass::CoversScreen(const UiSystem& ui, PixelSize screen) {
+  for (const UiElement& e : ui.elements()) {
+    const SceneObject* object = e.object.get();
+    if (!object || e.opacity < 1.f) continue;
+    const Rect& r = e.screenRect;
+    if (r.x > 0.f || r.y > 0.f || r.x + r.width < static_cast<float>(screen.width) ||
+        r.y + r.height < static_cast<float>(screen.height))
+      continue;
+    const Color look = LookOf(*object);
+    for (const Component* c : object->components()) {
+      const auto* image = dynamic_cast<const Image*>(c);
+      if (!image || c->destroyed() || !c->enabled() || image->picture) continue;
+      if (image->fillDirection != FillDirection::None && image->fillAmount() < 1.f) continue;
+      if (Times(image->color, look).a >= 1.f) return true;
+    }
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- batches
 
 void GlUiPass::Use(GLuint texture, bool alphaOnly) {

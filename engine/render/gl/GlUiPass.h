@@ -41,6 +41,10 @@ class GlUiPass {
 
   // Onto the bound framebuffer, `screen` pixels large.
   void Draw(const UiSystem& ui, PixelSize screen, FrameStats& stats);
+  // Whether Draw will paint every pixel opaquely whatever lies beneath: an
+  // element shows a plain, wholly opaque rect over the whole screen (a
+  // backdrop), so the scene under the UI need not be drawn at all.
+  static bool CoversScreen(const UiSystem& ui, PixelSize screen);
 
  private:
   struct Vertex {

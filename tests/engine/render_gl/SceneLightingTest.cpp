@@ -128,6 +128,37 @@ TEST_F(Lighting, AMeshIsShadedWithTheLightsThatReachIt) {
   EXPECT_EQ(gl->stats().objectLights, 1) << "the moon alone";
 }
 
+// Spot lights, the shadowed torch among them, and a lamp share one wall:
+// each spot lights only what its cone holds, and the lamp lights the wall
+// from the side, where no cone reaches, at every level and with the torch
+// out.
+TEST_F(Lighting, EachLightKeepsItsOwnShapeOnAMeshTheyShare) {
+  Load("Lights");
+  const Vec2 torchSpot = OnScreen({0.2f, 0, 5.9f});
+  const Vec2 beamSpot = OnScreen({3.41f, 0, 5.9f});
+  const Vec2 lampSide = OnScreen({-3.5f, 0, 5.9f});
+  const Vec2 between = OnScreen({2.f, 0, 5.9f});  // outside both cones, beyond the lamp's range
+  struct Case {
+    const char* name;
+    int level;
+    float torch;  // its intensity
+  } cases[] = {{"shadowed torch", 3, 3.f}, {"torch without a shadow map", 0, 3.f}, {"torch out", 3, 0.f}};
+  auto* torch = Find("Torch").GetComponent<engine::Light>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::QualitySettings::SetLevel(c.level, true);
+    torch->intensity = c.torch;
+    const engine::Screenshot shot = Shot();
+    EXPECT_EQ(gl->stats().objectLights, c.torch > 0.f ? 3 : 2);
+    // Ambient alone: 0.08 x 0.8 of the wall's colour.
+    const float dark = 0.1f;
+    EXPECT_LT(BrightnessAround(shot, between), dark);
+    EXPECT_GT(BrightnessAround(shot, beamSpot), 3 * dark);
+    EXPECT_GT(BrightnessAround(shot, lampSide), 3 * dark);
+    EXPECT_EQ(BrightnessAround(shot, torchSpot) > 3 * dark, c.torch > 0.f);
+  }
+}
+
 TEST_F(Lighting, FogDarkensWithDistance) {
   Load("Fog");
   const Vec2 nearBox = OnScreen({-0.8f, 0, 3.7f});
