@@ -247,7 +247,7 @@ void GlUiPass::DrawText(const Text& text, const UiElement& element, const Color&
   if (!font) font = DefaultFont();
   if (!font) return;
   const int size = std::clamp(static_cast<int>(std::lround(pixels)), kSmallestAtlas, kLargestAtlas);
-  Atlas* atlas = AtlasFor(font, size);
+  Atlas* atlas = AtlasFor(font, size, text.text);
   if (!atlas) return;
   const float scale = pixels / static_cast<float>(size);
   Use(atlas->texture, true);
@@ -261,10 +261,17 @@ void GlUiPass::DrawText(const Text& text, const UiElement& element, const Color&
   }
 }
 
-GlUiPass::Atlas* GlUiPass::AtlasFor(const std::shared_ptr<const Font>& font, int pixelSize) {
+// A size's first atlas holds the characters of the text that asked for it;
+// the first text that needs more replaces it with the whole set's.
+GlUiPass::Atlas* GlUiPass::AtlasFor(const std::shared_ptr<const Font>& font, int pixelSize, std::string_view text) {
   const auto key = std::make_pair(font.get(), pixelSize);
   auto it = atlases_.find(key);
-  if (it != atlases_.end() && it->second.font.lock() != font) {
+  bool whole = false;
+  if (it != atlases_.end() && !it->second.glyphs->whole() && it->second.font.lock() == font) {
+    const std::u32string chars = DecodeUtf8(text);
+    whole = !std::all_of(chars.begin(), chars.end(), [&](char32_t c) { return it->second.glyphs->Has(c); });
+  }
+  if (it != atlases_.end() && (whole || it->second.font.lock() != font)) {
     glDeleteTextures(1, &it->second.texture);
     atlases_.erase(it);
     it = atlases_.end();
@@ -272,7 +279,7 @@ GlUiPass::Atlas* GlUiPass::AtlasFor(const std::shared_ptr<const Font>& font, int
   if (it == atlases_.end()) {
     Atlas a;
     try {
-      a.glyphs = std::make_unique<GlyphAtlas>(font, pixelSize);
+      a.glyphs = std::make_unique<GlyphAtlas>(font, pixelSize, whole ? std::u32string() : DecodeUtf8(text));
     } catch (const std::exception& e) {
       Log::Error(fmt::format("Font '{}' at {} pixels: {}", font->path(), pixelSize, e.what()));
       return nullptr;

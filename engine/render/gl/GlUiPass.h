@@ -9,6 +9,7 @@
 // A label without a font uses the default font: the "fonts/DejaVuSans"
 // resource, else DejaVu Sans from the system's fonts (fonts-dejavu-core).
 #include <map>
+#include <string_view>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,7 +81,7 @@ class GlUiPass {
   void Quad(const Rect& r, const Rect& uv, const Vec4& colour);
   void Triangle(Vec2 a, Vec2 b, Vec2 c, const Rect& frame, const Vec4& colour);
   void Flush();
-  Atlas* AtlasFor(const std::shared_ptr<const Font>& font, int pixelSize);
+  Atlas* AtlasFor(const std::shared_ptr<const Font>& font, int pixelSize, std::string_view text);
   const std::shared_ptr<const Font>& DefaultFont();
   void SweepAtlases();
 };

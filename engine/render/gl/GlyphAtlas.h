@@ -4,8 +4,13 @@
 // quotes, ellipsis), the euro sign and arrows. Sizes are em sizes, as font
 // sizes are everywhere: a 24-pixel font has a 24-pixel em. What the font
 // lacks is drawn as '?'.
+//
+// An atlas can hold only the characters a text asks for (and '?'): the
+// first text at a size bakes no more than it shows, and a later text that
+// needs more makes the whole set's atlas.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,7 +33,8 @@ class GlyphAtlas {
   };
 
   // Throws std::runtime_error when the glyphs do not fit the largest bitmap.
-  GlyphAtlas(std::shared_ptr<const Font> font, int pixelSize);
+  // `only`: the characters to bake (of the set above); empty, the whole set.
+  GlyphAtlas(std::shared_ptr<const Font> font, int pixelSize, std::u32string_view only = {});
 
   int pixelSize() const { return pixelSize_; }
   // Pixels above the baseline (positive) and below it (negative).
@@ -36,6 +42,10 @@ class GlyphAtlas {
   float descent() const { return descent_; }
   float lineHeight() const { return lineHeight_; }
   const Glyph& Find(char32_t c) const;
+  // Whether Find(c) gives what the whole set's atlas would: c is baked, or
+  // that atlas would draw it as '?' too.
+  bool Has(char32_t c) const;
+  bool whole() const { return whole_; }
   float Kerning(char32_t left, char32_t right) const;
 
   int width() const { return width_; }
@@ -51,6 +61,7 @@ class GlyphAtlas {
   float descent_ = 0.f;
   float lineHeight_ = 0.f;
   bool kerning_ = false;
+  bool whole_ = true;  // holds the whole set
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> pixels_;

@@ -1,23 +1,27 @@
 // What the renderer leaves out or puts off so that a scene's first frame
-// comes sooner: programs compiled when first drawn with, and the scene
-// left undrawn under an opaque UI backdrop. Neither may change a pixel.
+// comes sooner: programs compiled when first drawn with, glyph atlases of
+// only the characters shown, and the scene left undrawn under an opaque UI
+// backdrop. None may change a pixel.
 #include "GlTestSupport.h"
 
 #include <cstdlib>
 
 #include "engine/render/Quality.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
 using gltest::Brightness;
+using gltest::LitShare;
 
 class FirstFrame : public gltest::GlTest {};
 
+// How many channels of `a` differ from `b`.
 long Differences(const engine::Screenshot& a, const engine::Screenshot& b) {
   if (a.width != b.width || a.height != b.height) return -1;
   long n = 0;
-  for (size_t i = 0; i < a.rgba.size(); ++i) n += std::abs(int{a.rgba[i]} - int{b.rgba[i]}) > 0 ? 1 : 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i) n += a.rgba[i] != b.rgba[i] ? 1 : 0;
   return n;
 }
 
@@ -93,6 +97,35 @@ TEST_F(FirstFrame, TheSceneIsDrawnOnlyWhereTheUiLetsItShow) {
   Shot();
   image->SetEnabled(false);
   EXPECT_GT(Brightness(Shot(), {300, 0, 20, 20}), 0.35f) << "the background, vignetted";
+}
+
+// A size's first atlas holds only the first label's characters; a label
+// that needs more makes the whole set's atlas. The same text looks the same
+// from either, new characters are drawn as themselves, and what the font
+// lacks is a '?' either way.
+TEST_F(FirstFrame, AnAtlasOfTheFirstLabelsCharactersDrawsAsTheWholeSetDoes) {
+  engine::QualitySettings::SetLevel(1, true);  // no grain: frames equal to the pixel
+  Load("Label");
+  auto* label = Find("Canvas/Label").GetComponent<engine::Text>();
+  const engine::Screenshot fromFirst = Shot();
+  EXPECT_GT(LitShare(fromFirst, {20, 20, 100, 35}, 0.3f), 0.05f) << "Hello";
+  struct Case {
+    const char* text;
+    const char* lookalike;  // drawn the same
+    bool same;
+  } cases[] = {
+      {"\xc3\xa9", "?", false},         // é: in the set, not in "Hello"
+      {"\xe2\x80\x94", "?", false},    // an em dash
+      {"\xe4\xb8\xad", "?", true},     // 中: outside the set, a '?' either way
+  };
+  for (const Case& c : cases) {
+    label->text = c.text;
+    const engine::Screenshot shown = Shot();
+    label->text = c.lookalike;
+    EXPECT_EQ(Differences(shown, Shot()) == 0, c.same) << c.lookalike << " against " << c.text;
+  }
+  label->text = "Hello";
+  EXPECT_EQ(Differences(fromFirst, Shot()), 0) << "the first atlas against the whole set's";
 }
 
 }  // namespace
