@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "engine/core/JsonFile.h"
@@ -113,10 +115,11 @@ void NavMeshCache::Keep(std::uint64_t key, const NavMesh& mesh) const {
   Put(out, data.size(), 8);
   Put(out, Hash(BytesOf(data), 0), 8);
   out.append(BytesOf(data));
-  // Written aside and renamed over, so a crash never leaves half a file.
+  // Written aside and renamed over, so a crash never leaves half a file; the
+  // aside is the process's own, so two games writing at once never mix.
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
-  const fs::path part = fs::path(file_).concat(".part");
+  const fs::path part = fs::path(file_).concat(fmt::format(".{}.part", getpid()));
   {
     std::ofstream f(part, std::ios::binary | std::ios::trunc);
     f.write(out.data(), static_cast<std::streamsize>(out.size()));
