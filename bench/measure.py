@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """bench/run's measurements of the whole game on its real scenes, and of the
 peer (the same house in Godot 3, bench/peer/) side by side: the two are run
-in turn, run after run, and each figure is the median over the runs.
-Writes bench/results/figures.md and the frame-time plots, and prints the
-table. bench/README.md says what each figure is."""
+in turn, run after run, and each figure is the median over the runs. With
+--baseline, a second build of the game is run in turn with them too (before
+and after a change, interleaved). Writes bench/results/figures.md and the
+frame-time plots, and prints the table. bench/README.md says what each
+figure is."""
 import sys
 sys.dont_write_bytecode = True  # noqa: E402 (no __pycache__ in the source tree)
 import argparse
@@ -22,11 +24,14 @@ sys.path.insert(0, os.path.join(HERE, "peer"))
 import path as camera_path  # noqa: E402
 import make_peer  # noqa: E402
 
-WARMUP_FRAMES = 10  # of a rendered run, not counted: shaders compile, caches fill
+WARMUP_FRAMES = 10  # of a rendered run, at the path's first pose, not counted: shaders compile, caches fill
 SOFTWARE_GL = {"LP_NUM_THREADS": "2", "SDL_AUDIODRIVER": "dummy", "LANG": "C.UTF-8"}
 # The game's state for the measured frames: the opening cut scene seen (so
-# level 1 starts at once), and for rendered frames the torch in hand.
+# level 1 starts at once), and for rendered frames the torch in hand and the
+# level of the path's poses.
 PLAY_STATE = ["--command", "pref int StartScene 1"]
+LEVEL = "pref int SelectedLevel %d"
+SIDES = {"ours": "Hushaby", "base": "Hushaby, baseline", "peer": "Godot 3.2.3"}
 TORCH_ON = ["--command", "frames 1", "--command", "call GameManager#GameManager TurnOnPlayerTorch"]
 
 
@@ -83,25 +88,55 @@ def median(values):
     return statistics.median(values) if values else None
 
 
+def segments(route):
+    """The route [(level, pose)] as [(level, [pose])], one entry a stretch of
+    one level."""
+    out = []
+    for level, pose in route:
+        if not out or out[-1][0] != level:
+            out.append((level, []))
+        out[-1][1].append(pose)
+    return out
+
+
+def source_dir(build):
+    """The source tree a build directory was configured from (its scenes)."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            for line in f:
+                if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                    return line.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return ROOT
+
+
 class Bench:
     def __init__(self, args):
         self.args = args
         build = os.environ.get("HUSHABY_BUILD_DIR", os.path.join(ROOT, "build"))
         self.build = build
-        self.game = os.path.join(build, "app", "hushaby")
+        self.builds = {"ours": build}  # side -> build directory
+        if args.baseline:
+            self.builds["base"] = os.path.abspath(args.baseline)
+        self.games = {side: os.path.join(b, "app", "hushaby") for side, b in self.builds.items()}
+        for side, game in self.games.items():
+            if not os.access(game, os.X_OK):
+                raise RuntimeError("no game binary at " + game)
         self.tmp = tempfile.mkdtemp(prefix="hushaby-bench-")
-        self.data = os.path.join(self.tmp, "data")
-        os.makedirs(self.data)
-        self.figures = {}  # name -> {"ours": [..], "peer": [..]}
-        self.series = {}  # plot name -> {"ours": [...], "peer": [...]}
+        self.data = {side: os.path.join(self.tmp, "data-" + side) for side in self.games}
+        for d in self.data.values():
+            os.makedirs(d)
+        self.figures = {}  # name -> {side: [..]}
+        self.series = {}  # plot name -> {side: [...]}
         self.peer_dir = os.path.join(build, "bench-peer")
         self.display = None
-        self.autoplay = "--autoplay" in subprocess.run([self.game, "--help"], capture_output=True,
-                                                        text=True).stdout
+        self.autoplay = {side: "--autoplay" in subprocess.run([game, "--help"], capture_output=True, text=True).stdout
+                         for side, game in self.games.items()}
 
     # --- bookkeeping -------------------------------------------------------
     def add(self, name, side, value):
-        self.figures.setdefault(name, {"ours": [], "peer": []})[side].append(value)
+        self.figures.setdefault(name, {s: [] for s in SIDES})[side].append(value)
 
     def keep_series(self, name, side, values, key):
         """Keeps the run whose `key` figure is the median for the plot."""
@@ -110,63 +145,75 @@ class Bench:
     def times_file(self, name):
         return os.path.join(self.tmp, name + ".txt")
 
-    # --- ours --------------------------------------------------------------
-    def ours(self, extra, env=None, name="ours", data=None, check=True, offline=True):
-        f = self.times_file(name)
-        run = Run([self.game] + (["--offline"] if offline else []) + ["--data-dir", data or self.data, "--frame-times", f]
-                  + extra, env=env, check=check)
+    # --- ours (and the baseline build) ---------------------------------------
+    def ours(self, side, extra, env=None, name="ours", data=None, check=True, offline=True):
+        f = self.times_file("%s-%s" % (side, name))
+        run = Run([self.games[side]] + (["--offline"] if offline else [])
+                  + ["--data-dir", data or self.data[side], "--frame-times", f] + extra, env=env, check=check)
         return run, read_times(f)
 
-    def ours_cold_start(self):
+    def ours_cold_start(self, side):
         env = dict(SOFTWARE_GL, SDL_VIDEODRIVER="offscreen")
-        run, (_, _, ends) = self.ours(["--frames", "1"], env=env, name="cold")
-        self.add("cold start to the first splash frame (ms)", "ours", (ends[0] - run.launched) * 1000)
-        self.add("cold start, processor time of the whole run (ms)", "ours", run.cpu * 1000)
+        run, (_, _, ends) = self.ours(side, ["--frames", "1"], env=env, name="cold")
+        self.add("cold start to the first splash frame (ms)", side, (ends[0] - run.launched) * 1000)
+        self.add("cold start, processor time of the whole run (ms)", side, run.cpu * 1000)
 
-    def ours_headless_start(self):
-        run, (load, _, _) = self.ours(["--headless", "--scene", "Gameplay", "--frames", "2"] + PLAY_STATE,
+    def ours_headless_start(self, side):
+        run, (load, _, _) = self.ours(side, ["--headless", "--scene", "Gameplay", "--frames", "2"] + PLAY_STATE,
                                       name="headless")
-        self.add("headless start: Gameplay loaded, 2 frames, quit (ms)", "ours", run.wall * 1000)
-        self.add("headless start, processor time (ms)", "ours", run.cpu * 1000)
-        self.add("Gameplay scene load with navigation mesh and models (ms)", "ours", load)
-        self.add("peak resident memory, headless (MiB)", "ours", run.peak_kb / 1024)
+        self.add("headless start: Gameplay loaded, 2 frames, quit (ms)", side, run.wall * 1000)
+        self.add("headless start, processor time (ms)", side, run.cpu * 1000)
+        self.add("Gameplay scene load with navigation mesh and models (ms)", side, load)
+        self.add("peak resident memory, headless (MiB)", side, run.peak_kb / 1024)
 
-    def ours_simulation(self):
+    def ours_simulation(self, side):
         times = []
-        if self.autoplay:
+        if self.autoplay[side]:
             # The whole game played through its input path, from a first start.
             data = tempfile.mkdtemp(dir=self.tmp)
             try:
-                run, (_, times, _) = self.ours(["--headless", "--autoplay"], name="sim", data=data, check=False,
+                run, (_, times, _) = self.ours(side, ["--headless", "--autoplay"], name="sim", data=data, check=False,
                                                offline=False)
                 if run.status != 0:
                     print("bench/run: the autoplay stopped early (%s)" % run.errors.strip()[-300:], file=sys.stderr)
             except OSError as e:
                 print("bench/run: the autoplay wrote no frame times (%s); measuring Gameplay standing" % e,
                       file=sys.stderr)
-                self.autoplay = False
+                self.autoplay[side] = False
         if not times:
             extra = ["--headless", "--scene", "Gameplay", "--frames", str(self.args.sim_frames)] + PLAY_STATE
-            _, (_, times, _) = self.ours(extra, name="sim")
+            _, (_, times, _) = self.ours(side, extra, name="sim")
         times = times[2:]  # the first frames start every component
-        self.add("simulation frame p50 (ms)", "ours", pct(times, 50))
-        self.add("simulation frame p99 (ms)", "ours", pct(times, 99))
-        self.add("simulation frame max (ms)", "ours", max(times))
-        self.keep_series("simulation", "ours", times, pct(times, 99))
+        self.add("simulation frame p50 (ms)", side, pct(times, 50))
+        self.add("simulation frame p99 (ms)", side, pct(times, 99))
+        self.add("simulation frame max (ms)", side, max(times))
+        self.keep_series("simulation", side, times, pct(times, 99))
 
-    def ours_rendered(self, quality, path_file, shot):
+    def ours_rendered(self, side, quality, route, shot):
+        """One process a level: the house in that level's state, its stretch of the path."""
         env = dict(SOFTWARE_GL, SDL_VIDEODRIVER="offscreen")
-        extra = ["--scene", "Gameplay", "--quality", str(quality), "--camera-path", path_file,
-                 "--frames", str(self.args.frames), "--screenshot", shot] + PLAY_STATE + TORCH_ON
-        run, (_, times, _) = self.ours(extra, env=env, name="q%d" % quality)
-        self.rendered("ours", quality, times[WARMUP_FRAMES:], run)
+        times, peak, cpu = [], 0, 0.0
+        for level, poses in route:
+            path_file = os.path.join(self.tmp, "path.txt")
+            camera_path.write_engine_path(poses, path_file, WARMUP_FRAMES)
+            extra = ["--scene", "Gameplay", "--quality", str(quality), "--camera-path", path_file,
+                     "--frames", str(WARMUP_FRAMES + len(poses)), "--screenshot", shot % (level + 1)] + PLAY_STATE + [
+                         "--command", LEVEL % level] + TORCH_ON
+            run, (_, level_times, _) = self.ours(side, extra, env=env, name="q%d" % quality)
+            times += level_times[WARMUP_FRAMES:]
+            peak, cpu = max(peak, run.peak_kb), cpu + run.cpu
+        self.rendered(side, quality, times, peak, cpu / (len(times) + WARMUP_FRAMES * len(route)))
 
-    def rendered(self, side, quality, times, run):
+    def rendered(self, side, quality, times, peak_kb, cpu_per_frame):
+        """`cpu_per_frame`: the processes' processor time (every thread, start
+        and load too) over every frame they drew, in seconds."""
         self.add("rendered frame p50, quality %d (ms)" % quality, side, pct(times, 50))
         self.add("rendered frame p99, quality %d (ms)" % quality, side, pct(times, 99))
+        self.add("rendered run, processor time a frame with start and load, quality %d (ms)" % quality, side,
+                 cpu_per_frame * 1000)
         self.keep_series("q%d" % quality, side, times, pct(times, 50))
         if quality == 3:
-            self.add("peak resident memory, windowed at quality 3 (MiB)", side, run.peak_kb / 1024)
+            self.add("peak resident memory, windowed at quality 3 (MiB)", side, peak_kb / 1024)
 
     # --- the peer ----------------------------------------------------------
     def make_peer(self):
@@ -209,25 +256,34 @@ class Bench:
         self.add("Gameplay scene load with navigation mesh and models (ms)", "peer", load)
         self.add("peak resident memory, headless (MiB)", "peer", run.peak_kb / 1024)
 
-    def peer_rendered(self, quality, path_file, shot):
+    def peer_rendered(self, quality, route, shot):
         env = dict(SOFTWARE_GL, DISPLAY=self.display_name)
-        extra = ["--quality", str(quality), "--camera-path", path_file, "--frames", str(self.args.frames),
-                 "--screenshot", shot]
-        run, (_, times, _) = self.peer("godot3", extra, env=env, name="peer-q%d" % quality)
-        self.rendered("peer", quality, times[WARMUP_FRAMES:], run)
+        times, peak, cpu = [], 0, 0.0
+        for level, poses in route:
+            path_file = os.path.join(self.tmp, "path-godot.txt")
+            make_peer.write_path(poses, path_file, WARMUP_FRAMES)
+            extra = ["--scene", "res://" + make_peer.scene_name(level), "--quality", str(quality),
+                     "--camera-path", path_file, "--frames", str(WARMUP_FRAMES + len(poses)), "--screenshot",
+                     shot % (level + 1)]
+            run, (_, level_times, _) = self.peer("godot3", extra, env=env, name="peer-q%d" % quality)
+            times += level_times[WARMUP_FRAMES:]
+            peak, cpu = max(peak, run.peak_kb), cpu + run.cpu
+        self.rendered("peer", quality, times, peak, cpu / (len(times) + WARMUP_FRAMES * len(route)))
 
     # --- sizes -------------------------------------------------------------
     def sizes(self):
         def tree_size(d):
             return sum(os.path.getsize(os.path.join(r, f)) for r, _, fs in os.walk(d) for f in fs)
 
-        stripped = os.path.join(self.tmp, "hushaby-stripped")
-        subprocess.run(["strip", "-o", stripped, self.game], check=True)
         mib = 1024 * 1024
-        self.add("binary size, stripped (MiB)", "ours", os.path.getsize(stripped) / mib)
-        self.add("binary size, as built with debug information (MiB)", "ours", os.path.getsize(self.game) / mib)
-        resources = tree_size(os.path.join(ROOT, "scenes")) + tree_size(os.path.join(self.build, "generated"))
-        self.add("resources size: scenes/ and the generated clips (MiB)", "ours", resources / mib)
+        for side, game in self.games.items():
+            stripped = os.path.join(self.tmp, "hushaby-stripped")
+            subprocess.run(["strip", "-o", stripped, game], check=True)
+            self.add("binary size, stripped (MiB)", side, os.path.getsize(stripped) / mib)
+            self.add("binary size, as built with debug information (MiB)", side, os.path.getsize(game) / mib)
+            build = self.builds[side]
+            resources = tree_size(os.path.join(source_dir(build), "scenes")) + tree_size(os.path.join(build, "generated"))
+            self.add("resources size: scenes/ and the generated clips (MiB)", side, resources / mib)
         godot = shutil.which("godot3")
         if godot:
             self.add("binary size, stripped (MiB)", "peer", os.path.getsize(os.path.realpath(godot)) / mib)
@@ -241,28 +297,32 @@ class Bench:
         peer = not a.no_peer
         if peer:
             self.make_peer()
-        path_ours = os.path.join(self.tmp, "path.txt")
-        path_peer = os.path.join(self.tmp, "path-godot.txt")
-        poses = camera_path.poses(a.frames)
-        camera_path.write_engine_path(path_ours, a.frames)
-        make_peer.write_path(poses, path_peer)
+        route = segments(camera_path.route(a.path, a.frames))
+        if not a.level_state:
+            route = [(0, [p for _, poses in route for p in poses])]
+        self.rendered_frames = sum(len(poses) for _, poses in route)
         shots = os.path.join(self.tmp, "shots")
         os.makedirs(shots)
         # A first run makes the data folder (preferences, service logs).
-        self.ours(["--headless", "--scene", "Gameplay", "--frames", "1"] + PLAY_STATE, name="first")
+        for side in self.games:
+            self.ours(side, ["--headless", "--scene", "Gameplay", "--frames", "1"] + PLAY_STATE, name="first")
         for r in range(a.runs):
             print("run %d of %d" % (r + 1, a.runs), file=sys.stderr)
-            self.ours_cold_start()
-            self.ours_headless_start()
+            for side in self.games:
+                self.ours_cold_start(side)
+            for side in self.games:
+                self.ours_headless_start(side)
             if peer:
                 self.peer_headless_start()
-            self.ours_simulation()
+            for side in self.games:
+                self.ours_simulation(side)
         for r in range(a.render_runs):
             for q in a.qualities:
                 print("rendered run %d of %d, quality %d" % (r + 1, a.render_runs, q), file=sys.stderr)
-                self.ours_rendered(q, path_ours, os.path.join(shots, "ours-q%d.png" % q))
+                for side in self.games:
+                    self.ours_rendered(side, q, route, os.path.join(shots, "%s-q%d-level%%d.png" % (side, q)))
                 if peer:
-                    self.peer_rendered(q, path_peer, os.path.join(shots, "peer-q%d.png" % q))
+                    self.peer_rendered(q, route, os.path.join(shots, "peer-q%d-level%%d.png" % q))
         self.sizes()
         self.load_after = os.getloadavg()[0]
         if a.shots:
@@ -280,23 +340,34 @@ class Bench:
     def table(self):
         a = self.args
         host = os.uname()
+        others = (["base"] if "base" in self.games else []) + ([] if a.no_peer else ["peer"])
+        path = ("the autoplay's recorded route (bench/autoplay_path.txt), %s" %
+                ("each level's stretch in that level's state" if a.level_state else "the house in level 1's state")
+                if a.path == "autoplay" else "the walk of bench/path.py")
         lines = ["# Measured figures", "",
                  "Written by `bench/run` (%s, %s); medians of %d runs (%d for rendered frames), "
-                 "ours and the peer in turn. Rendered: 1280 x 720, llvmpipe with LP_NUM_THREADS=2, "
-                 "%d frames along the camera path, the first %d not counted%s." %
+                 "%s. Rendered: 1280 x 720, llvmpipe with LP_NUM_THREADS=2, "
+                 "%d frames along %s, after %d frames at its first pose not counted%s." %
                  (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), host.nodename if a.host else "this machine",
-                  a.runs, a.render_runs, a.frames, WARMUP_FRAMES,
-                  "; simulation frames of a headless autoplay" if self.autoplay
+                  a.runs, a.render_runs, " and ".join(["ours"] + ["the baseline (%s)" % self.builds["base"]
+                                                                 if s == "base" else "the peer" for s in others])
+                  + (" in turn" if others else " alone"),
+                  self.rendered_frames, path, WARMUP_FRAMES,
+                  "; simulation frames of a headless autoplay" if self.autoplay["ours"]
                   else "; simulation frames of headless Gameplay, level 1, the player standing"),
                  "", "Machine: %d processors, load average %.1f at the start and %.1f at the end (other work "
-                 "shares it; quote the ratios)." % (os.cpu_count(), self.load_before, self.load_after),
-                 "", "| figure | ours | peer (Godot 3.2.3) | ours / peer |", "| --- | --- | --- | --- |"]
+                 "shares it; quote the ratios)." % (os.cpu_count(), self.load_before, self.load_after), ""]
+        heads = {"base": ("baseline", "ours / baseline"), "peer": ("peer (Godot 3.2.3)", "ours / peer")}
+        cols = ["figure", "ours"] + [h for s in others for h in heads[s]]
+        lines += ["| " + " | ".join(cols) + " |", "|" + " --- |" * len(cols)]
         for name, sides in self.figures.items():
-            o, p = median(sides["ours"]), median(sides["peer"])
             fmt = (lambda v: "%.3f" % v) if "simulation" in name else (lambda v: "%.1f" % v)
-            ratio = "%.2f" % (o / p) if o is not None and p else ""
-            lines.append("| %s | %s | %s | %s |" % (name, fmt(o) if o is not None else "", fmt(p) if p is not None else "",
-                                                    ratio))
+            o = median(sides["ours"])
+            row = [name, fmt(o) if o is not None else ""]
+            for side in others:
+                v = median(sides[side])
+                row += [fmt(v) if v is not None else "", "%.2f" % (o / v) if o is not None and v else ""]
+            lines.append("| " + " | ".join(row) + " |")
         return "\n".join(lines) + "\n"
 
     def plots(self, out):
@@ -315,9 +386,8 @@ class Bench:
                 files.append((side, data))
             png = os.path.join(out, "frames_%s.png" % name)
             title = ("Simulation frame, headless" if name == "simulation"
-                     else "Rendered frame at quality %s, 1280 x 720, llvmpipe 2 threads" % name[1:])
-            plot = ", ".join("'%s' with lines title '%s'" % (d, "Hushaby" if s == "ours" else "Godot 3.2.3")
-                             for s, d in files)
+                     else "Rendered frame at quality %s along the path, 1280 x 720, llvmpipe 2 threads" % name[1:])
+            plot = ", ".join("'%s' with lines title '%s'" % (d, SIDES[s]) for s, d in files)
             script = ("set terminal pngcairo size 720,300 font 'DejaVu Sans,9'\nset output '%s'\n"
                       "set title '%s'\nset xlabel 'frame'\nset ylabel 'ms'\nset yrange [0:*]\nset key top left\n"
                       "plot %s\n" % (png, title, plot))
@@ -330,14 +400,34 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--runs", type=int, default=5, help="runs of each process figure (5)")
     ap.add_argument("--render-runs", type=int, default=3, help="runs of each rendered quality level (3)")
-    ap.add_argument("--frames", type=int, default=240, help="rendered frames along the camera path (240)")
+    ap.add_argument("--path", choices=["autoplay", "walk"], default="autoplay",
+                    help="the rendered camera path: the autoplay's recorded route (bench/autoplay_path.txt) "
+                         "or the walk of bench/path.py")
+    ap.add_argument("--frames", type=int, help="rendered frames: that many of the path's poses, evenly over it "
+                                               "(all of the recorded route; 240 of the walk)")
+    ap.add_argument("--one-state", dest="level_state", action="store_false",
+                    help="draw the whole route in level 1's state (by default each level's stretch is drawn "
+                         "in that level's state)")
+    ap.add_argument("--baseline", metavar="BUILD_DIR",
+                    help="a second build of the game (before a change) run in turn with this one, run after run; "
+                         "the table gives both and the ratio")
+    ap.add_argument("--record-path", action="store_true",
+                    help="remake bench/autoplay_path.txt from a headless autoplay of this build, and stop")
     ap.add_argument("--sim-frames", type=int, default=1800, help="headless frames for the simulation figure (1800)")
     ap.add_argument("--qualities", type=lambda s: [int(q) for q in s.split(",")], default=[0, 1, 2, 3])
     ap.add_argument("--no-peer", action="store_true", help="measure ours only")
     ap.add_argument("--out", default=os.path.join(HERE, "results"), help="where the table and plots go")
-    ap.add_argument("--shots", help="a folder to keep each side's last rendered frame in")
+    ap.add_argument("--shots", help="a folder to keep each side's last rendered frame of each level in")
     ap.add_argument("--host", action="store_true", help="name the machine in the table")
     args = ap.parse_args()
+    if args.frames is not None and args.frames < 1:
+        ap.error("--frames needs at least 1")
+    if args.record_path:
+        build = os.environ.get("HUSHABY_BUILD_DIR", os.path.join(ROOT, "build"))
+        levels, kept = camera_path.record(os.path.join(build, "app", "hushaby"))
+        print("bench/run: %s: %d poses of the %s frames of play of levels 1 to 4" %
+              (os.path.relpath(camera_path.RECORDED), kept, " + ".join(str(n) for n in levels)))
+        return
     bench = Bench(args)
     try:
         bench.measure()

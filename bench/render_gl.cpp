@@ -14,11 +14,13 @@
 #include <ctime>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "app/CameraPath.h"
 #include "bench/BenchMain.h"
 #include "bench/HouseArt.h"
 #include "engine/core/Engine.h"
@@ -265,31 +267,11 @@ void BM_TorchRoomModels(benchmark::State& state) { TorchRoom(state, true); }
 BENCHMARK(BM_TorchRoomModels)->Arg(3)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The Gameplay house (the render tests' copy of it, with the game's models
-// and project settings) along a fixed walk through its rooms: the corridor,
-// the living room, the nursery, the kitchen, the changing room and the
-// bedroom, looking where the walk goes. Each iteration is one whole frame a
-// step further along the walk, so the frames differ as a player's do.
-const Vec3 kWalk[] = {{-6.5f, 0, -7},   {-4.3f, 0, -7},  {-4.3f, 0, -4.f}, {-3.f, 0, -1.5f}, {-4.3f, 0, 1.5f},
-                      {-3.f, 0, 3.f},   {-1.f, 0, 3.f},  {1.5f, 0, 3.f},   {4.f, 0, 2.f},    {4.3f, 0, -1.5f},
-                      {5.f, 0, -4.f},   {0.5f, 0, -3.f}, {-3.f, 0, -3.f},  {-4.3f, 0, -6.5f}, {0.f, 0, -7.f},
-                      {2.5f, 0, -7.5f}, {4.f, 0, -8.5f}};
-constexpr int kWalkFrames = 360;
-
-// The point `along` metres down the walk.
-Vec3 OnWalk(float along) {
-  for (size_t i = 0; i + 1 < std::size(kWalk); ++i) {
-    const float leg = glm::distance(kWalk[i], kWalk[i + 1]);
-    if (along <= leg) return glm::mix(kWalk[i], kWalk[i + 1], along / leg);
-    along -= leg;
-  }
-  return kWalk[std::size(kWalk) - 1];
-}
-
-float WalkLength() {
-  float total = 0.f;
-  for (size_t i = 0; i + 1 < std::size(kWalk); ++i) total += glm::distance(kWalk[i], kWalk[i + 1]);
-  return total;
-}
+// and project settings) along the autoplay's route through the four levels
+// (bench/autoplay_path.txt, the camera poses bench/run renders too): one
+// whole frame an iteration, the camera at the route's next pose, so the
+// frames differ as a player's do.
+constexpr int kRouteFrames = 360;  // the recorded route's poses; a shorter route wraps round
 
 void BM_House(benchmark::State& state) {
   engine::Engine e(Windowed());
@@ -301,16 +283,16 @@ void BM_House(benchmark::State& state) {
     state.SkipWithError(loaded.c_str());
     return;
   }
-  auto& player = e.scenes().active().Find("PlayerController")->transform();
-  e.scenes().active().Find("PlayerController/Body/Camera")->transform().SetLocalEulerAngles({8, 0, 0});
-  const float length = WalkLength();
-  int frame = 0;
+  app::CameraPath route;
+  try {
+    route = app::CameraPath::Read(HUSHABY_SCENES_DIR "/../bench/autoplay_path.txt");
+  } catch (const std::runtime_error& error) {
+    state.SkipWithError(error.what());
+    return;
+  }
+  long frame = 0;
   auto step = [&] {
-    const float along = length * static_cast<float>(frame % kWalkFrames) / kWalkFrames;
-    const Vec3 at = OnWalk(along), ahead = OnWalk(along + 1.5f) - at;
-    player.SetLocalPosition(at);
-    if (glm::length(ahead) > 1e-3f) player.SetLocalEulerAngles({0, glm::degrees(std::atan2(ahead.x, ahead.z)), 0});
-    ++frame;
+    route.Place(frame++ % static_cast<long>(route.poses.size()));
     e.Frame(1.0 / 60.0);
     gl->Finish();
   };
@@ -338,7 +320,7 @@ void BM_House(benchmark::State& state) {
 BENCHMARK(BM_House)
     ->ArgName("quality")
     ->DenseRange(0, 3)
-    ->Iterations(kWalkFrames)
+    ->Iterations(kRouteFrames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Builds the peer: the Gameplay house as a Godot 3 project, generated from
 scenes/Gameplay.json so that the two cannot drift. What the game draws in
-the measured state (the house, level 1's props, the torch in hand) becomes
+the measured state (the house, a level's props, the torch in hand) becomes
 one node each: a primitive a MeshInstance of Godot's own mesh of that shape
 with the object's colour and emission, a model an instance of the same .glb
 (a part: that part alone, bench/peer/project/Part.gd), a lamp an OmniLight,
 the torch a shadowed SpotLight under the camera. Everything is placed once
-at its world pose; nothing in the house moves while it is measured.
+at its world pose; nothing in the house moves while it is measured. Each
+level's state is a scene of its own: House.tscn (level 1), House2.tscn to
+House4.tscn.
 
     make_peer.py SCENES_DIR OUT_DIR
 
@@ -22,10 +24,15 @@ import shutil
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import scene_file  # noqa: E402
 
-# What the measured frames show that the file leaves inactive: level 1 (its
-# root is started by the game) and the torch in the player's hand.
-SHOWN = ["Levels/Level1", "PlayerController/Body/Camera/RightHand/Torch",
-         "PlayerController/Body/Camera/RightHand/Torch/Light"]
+# What the measured frames show that the file leaves inactive: the level
+# played (its root is started by the game) and the torch in the player's hand.
+TORCH = ["PlayerController/Body/Camera/RightHand/Torch", "PlayerController/Body/Camera/RightHand/Torch/Light"]
+LEVELS = 4
+
+
+def scene_name(level):
+    """The peer's scene of the house in level `level`'s state (0 to 3)."""
+    return "House.tscn" if level == 0 else "House%d.tscn" % (level + 1)
 CAMERA = "PlayerController/Body/Camera"
 SKIP = {"Hud"}  # the in-play interface: the peer has none
 
@@ -82,7 +89,8 @@ def gcolor(c):
 
 
 class Peer:
-    def __init__(self):
+    def __init__(self, level=0):
+        self.shown = set(TORCH + ["Levels/Level%d" % (level + 1)])
         self.nodes = []  # (type, name, transform, properties, instance-resource or None, parent)
         self.ext = {}  # path -> (id, type)
         self.sub = []  # (id, type, properties)
@@ -130,7 +138,7 @@ class Peer:
         camera goes under the peer's, posed relative to it."""
         here = path + [obj.get("name", "")]
         key = "/".join(here)
-        if not (obj.get("active", True) or key in SHOWN) or key in SKIP:
+        if not (obj.get("active", True) or key in self.shown) or key in SKIP:
             return
         m = matmul(parent_m, trs(obj.get("transform", {})))
         if key == CAMERA:
@@ -221,11 +229,12 @@ class Peer:
             f.write("\n".join(lines))
 
 
-def write_path(poses, file):
+def write_path(poses, file, repeat_first=0):
     """The camera path (bench/path.py, the game's frame) as Bench.gd reads it:
-    one Godot transform a line, the basis row by row, then the origin."""
+    one Godot transform a line, the basis row by row, then the origin; the
+    first pose held `repeat_first` frames more."""
     with open(file, "w") as f:
-        for x, y, z, yaw, pitch in poses:
+        for x, y, z, yaw, pitch in [poses[0]] * repeat_first + list(poses):
             m = matmul(S, matmul(trs({"position": [x, y, z], "rotation": [pitch, yaw, 0]}), S))
             f.write(godot_transform(m)[len("Transform( "):-2].replace(",", "") + "\n")
 
@@ -245,12 +254,13 @@ def main(scenes_dir, out_dir):
             src = os.path.join(source, name)
             if not os.path.exists(dst) or open(src, "rb").read() != open(dst, "rb").read():
                 shutil.copy(src, dst)
-    peer = Peer()
-    peer.start(settings, roots)
-    for obj in roots:
-        peer.visit(obj, IDENTITY, [])
-    peer.write(os.path.join(out_dir, "House.tscn"))
-    print("make_peer: %d nodes, %d models in %s" % (len(peer.nodes), len(peer.ext), out_dir))
+    for level in range(LEVELS):
+        peer = Peer(level)
+        peer.start(settings, roots)
+        for obj in roots:
+            peer.visit(obj, IDENTITY, [])
+        peer.write(os.path.join(out_dir, scene_name(level)))
+        print("make_peer: level %d, %d nodes, %d models in %s" % (level + 1, len(peer.nodes), len(peer.ext), out_dir))
 
 
 if __name__ == "__main__":

@@ -9,8 +9,11 @@
 #include <string_view>
 #include <system_error>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -21,6 +24,8 @@ constexpr std::array<char, 4> kMagic = {'H', 'N', 'A', 'V'};
 // Raised whenever the file's layout or the way NavMesh::Build turns settings
 // into Recast's configuration changes, so that older files read as stale.
 constexpr std::uint32_t kFormat = 1;
+// A house's mesh is tens of kilobytes; anything near this is not ours.
+constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
 constexpr size_t kHeaderBytes = 4 + 4 + 8 + 8 + 8;
 
 template <class T>
@@ -71,13 +76,20 @@ std::uint64_t NavMeshCache::Key(const NavMeshGeometry& geometry, const NavMeshSe
 
 std::unique_ptr<NavMesh> NavMeshCache::Find(std::uint64_t key, const NavMeshSettings& settings) const {
   if (file_.empty()) return nullptr;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return nullptr;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const auto broken = [&](const std::string& why) -> std::unique_ptr<NavMesh> {
     Log::Warning(fmt::format("Navigation mesh cache {} is broken ({}); building the mesh again", file_.string(), why));
     return nullptr;
   };
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file_, ec))) return nullptr;
+  // Only a regular file of ours is read: a pipe would block the load, and a
+  // link could point anywhere.
+  std::string bytes;
+  try {
+    bytes = ReadRegularFile(file_, kMaxFileBytes, FileLinks::Refuse);
+  } catch (const JsonFileError& e) {
+    return broken(e.what());
+  }
   if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0)
     return broken("not a navigation mesh cache");
   if (Get(bytes, 4, 4) != kFormat || Get(bytes, 8, 8) != key) {
@@ -103,10 +115,11 @@ void NavMeshCache::Keep(std::uint64_t key, const NavMesh& mesh) const {
   Put(out, data.size(), 8);
   Put(out, Hash(BytesOf(data), 0), 8);
   out.append(BytesOf(data));
-  // Written aside and renamed over, so a crash never leaves half a file.
+  // Written aside and renamed over, so a crash never leaves half a file; the
+  // aside is the process's own, so two games writing at once never mix.
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);
-  const fs::path part = fs::path(file_).concat(".part");
+  const fs::path part = fs::path(file_).concat(fmt::format(".{}.part", getpid()));
   {
     std::ofstream f(part, std::ios::binary | std::ios::trunc);
     f.write(out.data(), static_cast<std::streamsize>(out.size()));

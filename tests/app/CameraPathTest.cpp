@@ -6,10 +6,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/EngineFixture.h"
+
 namespace {
 
 std::filesystem::path WriteFile(const std::string& name, const std::string& text) {
-  auto file = std::filesystem::path(testing::TempDir()) / name;
+  static const testsupport::TempDir folder;  // not /tmp itself: other runs write there too
+  auto file = folder.path() / name;
   std::ofstream(file) << text;
   return file;
 }

@@ -9,13 +9,12 @@
 #include <optional>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "frontend/SoundManager.h"
 #include "frontend/UiManager.h"
 #include "tests/support/DiskAudio.h"
+#include "tests/support/EngineFixture.h"
 #include "tests/scenes/ConsoleFixture.h"
 
 namespace {
@@ -28,8 +27,10 @@ using testsupport::WaitForOutput;
 using testsupport::WrittenTo;
 
 struct SceneAudio : scenetest::ConsoleTest {
-  const fs::path raw = fs::path(testing::TempDir()) /
-                       fmt::format("hushaby_scene_mix_{}.raw", testing::UnitTest::GetInstance()->current_test_info()->name());
+  // A folder of its own: another checkout's run of this test may be mixing
+  // at the same moment, and one file would interleave the two.
+  testsupport::TempDir folder;
+  const fs::path raw = folder.path() / "mix.raw";
   testsupport::ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
   testsupport::ScopedEnv file{"SDL_DISKAUDIOFILE", raw.string()};
   // For the cues' table.

@@ -1,6 +1,8 @@
 # Loads the house, applies a quality level, moves the camera along the path
 # (one pose a frame) and writes the frame times, then quits:
 #   godot3 --path DIR --quality 3 --camera-path FILE --frame-times FILE --frames N [--screenshot FILE.png]
+#          [--scene res://House2.tscn]
+# The scene is the house in one level's state (House.tscn: level 1).
 # The path file holds one Godot transform a line: the basis row by row, then
 # the origin. The frame times file is bench/run's format: "# load House MS",
 # then one frame's milliseconds a line (frame to frame, so its drawing too).
@@ -15,6 +17,7 @@ var last = 0
 var camera
 var load_ms = 0.0
 var screenshot = ""
+var scene = "res://House.tscn"
 
 
 func _ready():
@@ -30,10 +33,12 @@ func _ready():
 				out = args[i + 1]
 			"--screenshot":
 				screenshot = args[i + 1]
+			"--scene":
+				scene = args[i + 1]
 			"--camera-path":
 				_read_path(args[i + 1])
 	var start = OS.get_ticks_usec()
-	var house = load("res://House.tscn").instance()
+	var house = load(scene).instance()
 	add_child(house)
 	load_ms = (OS.get_ticks_usec() - start) / 1000.0
 	camera = house.get_node("Camera")

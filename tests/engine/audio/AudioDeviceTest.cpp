@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestTypes.h"
 #include "tests/support/DiskAudio.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ TEST(AudioDevice, MixedSamplesFollowTheSourceVolume) {
   } cases[] = {{1.f, true}, {0.f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
-    const fs::path raw = fs::path(testing::TempDir()) / fmt::format("hushaby_mix_{}.raw", c.volume);
+    const testsupport::TempDir folder;  // of its own: other runs of this test may be mixing too
+    const fs::path raw = folder.path() / "mix.raw";
     fs::remove(raw);
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", raw.string());

@@ -8,6 +8,8 @@
 #include <functional>
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include "NavFixture.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshCache.h"
@@ -107,6 +109,27 @@ TEST_F(NavMeshCacheTest, AStaleOrBrokenFileIsRebuiltWithOneLine) {
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.name << ": " << lines[0];
     EXPECT_NE(lines[0].find(file_.string()), std::string::npos) << lines[0];
     EXPECT_TRUE(l.errors.empty()) << c.name;
+  }
+}
+
+TEST_F(NavMeshCacheTest, APipeOrALinkInItsPlaceIsNotReadAndTheLoadGoesOn) {
+  LoadRooms(data_.path());
+  const std::string good = Read(file_);
+  const fs::path elsewhere = data_.path() / "elsewhere.navmesh";
+  Write(elsewhere, good);
+  const std::function<void()> replacements[] = {
+      [&] { ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0); },  // a load that read it would block for ever
+      [&] { fs::create_symlink(elsewhere, file_); },
+  };
+  for (const auto& replace : replacements) {
+    fs::remove(file_);
+    replace();
+    Loaded l = LoadRooms(data_.path());
+    EXPECT_EQ(l.route, built_);
+    ASSERT_EQ(l.warnings.size(), 1u);
+    EXPECT_NE(l.warnings[0].find("broken"), std::string::npos) << l.warnings[0];
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_))) << "the mesh built again replaces it";
+    EXPECT_EQ(Read(file_), good);
   }
 }
 
