@@ -17,12 +17,21 @@ void InternetChecker::Start() {
 }
 
 // Each poll starts the next, so a check runs now and every 4 s after it.
+// clang's -Winfinite-recursion takes the call to itself for recursion; in a
+// coroutine it only makes the next poll, which stops at its own wait.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
 engine::Routine InternetChecker::WaitConnection() {
   CheckInternetConnection();
   co_await engine::WaitForSecondsRealtime(4.0);
   StartRoutine(WaitConnection());
   engine::Log::Info("WaitConnection Is Repated every 4Second in Loop......");
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 // A device that goes offline after being online only clears the flag at the
 // first offline check; the popup shows from the next one.

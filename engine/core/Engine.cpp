@@ -60,7 +60,9 @@ Engine::Engine(EngineOptions options)
     throw std::logic_error("engine::RegisterEngineTypes() must run before the first engine starts");
   current = this;
   if (options_.seed) Random::Shared().Seed(*options_.seed);
-  LoadProjectSettings();
+  ProjectSettings settings = ReadProjectSettings(options_.content);
+  screen_ = settings.screen;
+  buildSettings_ = std::move(settings.build);
   try {
     for (const Registered& r : Factories()) subsystems_.push_back(r.factory(*this));
   } catch (...) {
@@ -86,25 +88,26 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return current; }
 
-void Engine::LoadProjectSettings() {
+ProjectSettings ReadProjectSettings(const fs::path& content) {
+  ProjectSettings settings;
   Layers::Reset();
   std::error_code ec;
-  const fs::path project = options_.content / "settings" / "project.json";
+  const fs::path project = content / "settings" / "project.json";
   if (fs::is_regular_file(project, ec)) {
     try {
       nlohmann::json doc = ResourceCache::ReadJson(project);
       if (doc.contains("layers")) Layers::Load(doc["layers"]);
-      if (doc.contains("screen")) Screen::LoadSettings(screen_, doc["screen"]);
+      if (doc.contains("screen")) Screen::LoadSettings(settings.screen, doc["screen"]);
     } catch (const std::exception& e) {
       Log::Error(fmt::format("Project settings could not be read: {}", e.what()));
     }
   }
-  const fs::path build = options_.content / "settings" / "build.json";
+  const fs::path build = content / "settings" / "build.json";
   if (fs::is_regular_file(build, ec)) {
     try {
       nlohmann::json doc = ResourceCache::ReadJson(build);
       if (doc.is_object()) {
-        buildSettings_ = std::move(doc);
+        settings.build = std::move(doc);
       } else {
         Log::Error(fmt::format("{}: build settings must be a JSON object", build.string()));
       }
@@ -112,6 +115,7 @@ void Engine::LoadProjectSettings() {
       Log::Error(fmt::format("Build settings could not be read: {}", e.what()));
     }
   }
+  return settings;
 }
 
 void Engine::Frame(double realSeconds) {

@@ -59,6 +59,15 @@ class Subsystem {
 
 class Engine;
 
+// What settings/project.json and settings/build.json of a content folder
+// give an engine at its start (Layers are set as a side effect). A file that
+// cannot be read is one error line and leaves its part at the defaults.
+struct ProjectSettings {
+  ScreenState screen;
+  nlohmann::json build = nlohmann::json::object();
+};
+ProjectSettings ReadProjectSettings(const std::filesystem::path& content);
+
 // RegisterEngineTypes (engine/EngineTypes.cpp) registers the engine's
 // subsystems and a game folder's registration its own; each Engine creates
 // them all, in ascending `order` (which is also the order their hooks run in
@@ -134,9 +143,6 @@ class Engine {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Subsystem>>& subsystems() const { return subsystems_; }
-
- private:
-  void LoadProjectSettings();
 };
 
 // Facades over the current engine.

@@ -185,11 +185,15 @@ OperationInfo MakeOperation(std::string name, std::function<R(Target&, A...)> fn
       } else {
         t = static_cast<Target*>(target.component);
       }
-      if constexpr (std::is_same_v<R, Routine>) {
-        StartRoutine(*t, fn(*t, ArgSlot<A>::Pass(std::get<I>(slots))...));
-      } else {
-        fn(*t, ArgSlot<A>::Pass(std::get<I>(slots))...);
-      }
+      std::apply(
+          [&](auto&... stored) {
+            if constexpr (std::is_same_v<R, Routine>) {
+              StartRoutine(*t, fn(*t, ArgSlot<A>::Pass(stored)...));
+            } else {
+              fn(*t, ArgSlot<A>::Pass(stored)...);
+            }
+          },
+          slots);
     };
   };
   return op;

@@ -218,7 +218,7 @@ AdLayerView::Drawn AdLayerView::BuildView(const AdOverlay::View& view) {
   const Vec2 centre{0.5f, 0.5f};
   d.creativeLayout = &Place(creative, centre, centre, centre, ViewSize(format));
   Paint(creative, kCreative);
-  OnClick(creative, [this, format, unit = view.adUnitId] { Overlay().ClickView(format, unit); });
+  OnClick(creative, [format, unit = view.adUnitId] { Overlay().ClickView(format, unit); });
   Badge(creative, {22.f, 14.f}, 4.f);
   SceneObject& network = creative.CreateChild("Network");
   FillParent(network, {30.f, 0.f});
