@@ -148,7 +148,10 @@ void GlRenderer::Draw(const RenderFrame& frame) {
       Log::Error(fmt::format("The scene cannot be shown: {}", e.what()));
     }
   }
-  if (sceneBroken_) {
+  if (sceneBroken_ || hidden) {
+    // Under a backdrop too: a cleared window is written, not read, before
+    // the UI blends over it, which on a software rasteriser spares the first
+    // frame a fault per page of the window read before it is written.
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
