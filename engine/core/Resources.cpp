@@ -1,6 +1,5 @@
 #include "engine/core/Resources.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -128,13 +127,10 @@ void RegisterPrefabResources() {
 }
 
 std::vector<std::uint8_t> ResourceCache::ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  std::vector<std::uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  in.seekg(0);
-  if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    throw std::runtime_error(file.string() + ": cannot be read");
-  return bytes;
+  // The largest packaged file is a few megabytes; a file past this is not ours.
+  constexpr std::size_t kMostBytes = std::size_t(256) << 20;
+  const std::string bytes = ReadRegularFile(file, kMostBytes);
+  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace engine

@@ -83,8 +83,8 @@ class ResourceCache {
   // Reads a JSON file with comments, within the limits of JsonFile.h; throws
   // std::runtime_error naming the file.
   static nlohmann::json ReadJson(const std::filesystem::path& file);
-  // The bytes of a resource file (a picture, a sound, a font), read at the
-  // size the file has; throws std::runtime_error naming the file.
+  // The bytes of a resource file (a picture, a sound, a font): a regular
+  // file of at most 256 MiB; throws std::runtime_error naming the file.
   static std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 };
 
