@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -47,7 +48,13 @@ nlohmann::json ParseJsonText(std::string_view text, const JsonLimits& limits) {
   }
 }
 
-std::string ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, FileLinks links) {
+namespace {
+
+// The file read straight into `Bytes` at its size: no bounce buffer and no
+// copies while it grows (a font is most of a megabyte). One byte more than the
+// size shows a file that grew while read.
+template <class Bytes>
+Bytes ReadRegular(const std::filesystem::path& file, std::size_t maxBytes, FileLinks links) {
   // Non-blocking, so that opening a named pipe returns at once.
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == FileLinks::Refuse ? O_NOFOLLOW : 0);
   Fd fd(open(file.c_str(), flags));
@@ -58,20 +65,36 @@ std::string ReadRegularFile(const std::filesystem::path& file, std::size_t maxBy
   struct stat st {};
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
     throw JsonFileError(file.string() + ": is not a regular file");
-  if (static_cast<std::size_t>(st.st_size) > maxBytes)
-    throw JsonFileError(fmt::format("{}: larger than {} bytes", file.string(), maxBytes));
-  std::string text;
-  char buf[1 << 16];
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  if (size > maxBytes) throw JsonFileError(fmt::format("{}: larger than {} bytes", file.string(), maxBytes));
+  Bytes bytes(size + 1, {});
+  std::size_t filled = 0;
   for (;;) {
-    ssize_t n = read(fd.get(), buf, sizeof buf);
+    if (filled == bytes.size()) {
+      // A file that grows while read is cut at the limit, not followed.
+      if (filled > maxBytes) throw JsonFileError(fmt::format("{}: larger than {} bytes", file.string(), maxBytes));
+      bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+    }
+    ssize_t n = read(fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw JsonFileError(fmt::format("{}: cannot be read ({})", file.string(), std::strerror(errno)));
     if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    // A file that grows while read is cut at the limit, not followed.
-    if (text.size() > maxBytes) throw JsonFileError(fmt::format("{}: larger than {} bytes", file.string(), maxBytes));
+    filled += static_cast<std::size_t>(n);
   }
-  return text;
+  if (filled > maxBytes) throw JsonFileError(fmt::format("{}: larger than {} bytes", file.string(), maxBytes));
+  bytes.resize(filled);
+  return bytes;
+}
+
+}  // namespace
+
+std::string ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, FileLinks links) {
+  return ReadRegular<std::string>(file, maxBytes, links);
+}
+
+std::vector<std::uint8_t> ReadRegularFileBytes(const std::filesystem::path& file, std::size_t maxBytes,
+                                               FileLinks links) {
+  return ReadRegular<std::vector<std::uint8_t>>(file, maxBytes, links);
 }
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, FileLinks links, const JsonLimits& limits) {

@@ -10,10 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -33,9 +35,11 @@ class JsonFileError : public std::runtime_error {
 
 // Parses a text; the message of an error says what is wrong, without a file.
 nlohmann::json ParseJsonText(std::string_view text, const JsonLimits& limits = {});
-// The bytes of a regular file, at most `maxBytes` of them.
+// The bytes of a regular file, at most `maxBytes` of them, as text or as bytes.
 std::string ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
                             FileLinks links = FileLinks::Follow);
+std::vector<std::uint8_t> ReadRegularFileBytes(const std::filesystem::path& file, std::size_t maxBytes,
+                                               FileLinks links = FileLinks::Follow);
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, FileLinks links = FileLinks::Follow,
                             const JsonLimits& limits = {});
 // The string under `key` of `object`, `fallback` when it is absent; throws

@@ -129,8 +129,7 @@ void RegisterPrefabResources() {
 std::vector<std::uint8_t> ResourceCache::ReadBytes(const fs::path& file) {
   // The largest packaged file is a few megabytes; a file past this is not ours.
   constexpr std::size_t kMostBytes = std::size_t(256) << 20;
-  const std::string bytes = ReadRegularFile(file, kMostBytes);
-  return {bytes.begin(), bytes.end()};
+  return ReadRegularFileBytes(file, kMostBytes);
 }
 
 }  // namespace engine
