@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +42,13 @@ std::string ReadRegularFile(const std::filesystem::path& file, std::size_t maxBy
                             FileLinks links = FileLinks::Follow);
 std::vector<std::uint8_t> ReadRegularFileBytes(const std::filesystem::path& file, std::size_t maxBytes,
                                                FileLinks links = FileLinks::Follow);
+// A regular file read a block at a time, for a reader that keeps only parts:
+// `take(size, offset, block)` gets the file's size (as it was opened) and
+// each block in order, at most kFileBlockBytes of them. Throws as above.
+constexpr std::size_t kFileBlockBytes = 16 << 10;
+using BlockReader = std::function<void(std::size_t size, std::size_t offset, std::span<const std::uint8_t> block)>;
+void ReadRegularFileBlocks(const std::filesystem::path& file, std::size_t maxBytes, const BlockReader& take,
+                           FileLinks links = FileLinks::Follow);
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, FileLinks links = FileLinks::Follow,
                             const JsonLimits& limits = {});
 // The string under `key` of `object`, `fallback` when it is absent; throws
