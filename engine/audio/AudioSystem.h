@@ -1,10 +1,10 @@
 #pragma once
 // The sound device for the engine's life (engine/platform/AudioDevice.h),
 // opened at start and closed at the end, with a fixed set of mixer channels
-// that sources take as they play. Headless engines use SDL's dummy driver unless
-// SDL_AUDIODRIVER names another (the disk driver writes the mixed samples to
-// SDL_DISKAUDIOFILE). Without a device the game runs silently after one
-// warning line; sources and the record behave the same.
+// that sources take as they play. Headless engines use SDL's dummy driver
+// unless SDL_AUDIODRIVER names another (the disk driver writes the mixed
+// samples to SDL_DISKAUDIOFILE). Without a device the game runs silently
+// after one warning line; sources and the record behave the same.
 //
 // In the background (Engine::SetSuspended) every channel pauses where it is
 // and resumes from there on return; the sound clock (clock()) that tells
