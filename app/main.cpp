@@ -8,6 +8,7 @@
 // `--screenshot` renders a number of frames of the manual clock in a window
 // (the offscreen video driver will do) and writes the last one as PNG.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -177,6 +178,25 @@ int Run(const app::CommandLine& cl) {
   return status;
 }
 
+// Ends a headless process once the game has shut itself down: everything it
+// keeps is written and closed by the engine's teardown, and no GL driver is
+// loaded, so the C library's exit would only run the shared libraries' own
+// teardown, paging in their code for it (a megabyte at the peak of a
+// headless run). Sanitizer builds exit as usual, for the leak check.
+[[noreturn]] void ExitHeadless(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  std::exit(status);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  std::exit(status);
+#endif
+#endif
+  std::_Exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,10 +212,12 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
+  int status = 1;
   try {
-    return Run(cl);
+    status = Run(cl);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "hushaby: %s\n", e.what());
-    return 1;
   }
+  if (cl.headless || cl.console || cl.componentReference) ExitHeadless(status);
+  return status;
 }

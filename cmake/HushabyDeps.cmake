@@ -7,7 +7,6 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(glm REQUIRED)
 find_package(fmt REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
-find_package(SDL2_mixer CONFIG REQUIRED)
 
 # Bullet's own CMake config file is broken on Debian (relative paths, no
 # targets); its pkg-config file is sound.

@@ -12,15 +12,16 @@
 
 #include "engine/core/Resources.h"
 
-struct Mix_Chunk;
-
 namespace engine {
 
 class AudioClip : public Resource {
   std::filesystem::path source_;      // the sound file; empty for a clip made in code
   std::vector<std::uint8_t> file_;    // a clip made in code: its WAV bytes
+  bool ogg_ = false;                  // Ogg Vorbis, else WAV
   double length_ = 0.0;
-  Mix_Chunk* chunk_ = nullptr;  // decoded for the open device; freed by AudioSystem
+  // Decoded for the open device (16-bit stereo at its rate); dropped by
+  // AudioSystem when the device closes.
+  std::shared_ptr<const std::vector<std::int16_t>> decoded_;
   bool undecodable_ = false;
 
   friend class AudioSystem;
@@ -32,7 +33,6 @@ class AudioClip : public Resource {
   // A clip of the sound file `file`, read again when it first plays; throws
   // std::runtime_error when it cannot be read or holds no sound SDL can read.
   static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file, bool ogg);
-  ~AudioClip() override;
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 

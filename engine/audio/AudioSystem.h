@@ -1,6 +1,7 @@
 #pragma once
-// The sound device for the engine's life: SDL audio and SDL_mixer opened at
-// start and closed at the end. Headless engines use SDL's dummy driver unless
+// The sound device for the engine's life (engine/platform/AudioDevice.h),
+// opened at start and closed at the end, with a fixed set of mixer channels
+// that sources take as they play. Headless engines use SDL's dummy driver unless
 // SDL_AUDIODRIVER names another (the disk driver writes the mixed samples to
 // SDL_DISKAUDIOFILE). Without a device the game runs silently after one
 // warning line; sources and the record behave the same.
@@ -20,11 +21,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 
-struct Mix_Chunk;
-
 namespace engine {
 
 class AudioClip;
+class AudioDevice;
 class AudioSource;
 
 class AudioSystem : public Subsystem {
@@ -48,8 +48,8 @@ class AudioSystem : public Subsystem {
     float volume = -1.f;              // as last given to the mixer
   };
 
-  bool open_ = false;
-  std::vector<Channel> channels_;
+  std::unique_ptr<AudioDevice> device_;  // null without a sound device
+  std::vector<Channel> channels_;        // by mixer channel
   std::vector<std::weak_ptr<AudioClip>> decoded_;
   std::deque<Played> record_;
   bool suspended_ = false;
@@ -60,8 +60,7 @@ class AudioSystem : public Subsystem {
   void Start(AudioSource& source, const std::shared_ptr<AudioClip>& clip, Event event, bool loop);
   void Halt(const AudioSource& source, bool ownClipOnly);
   void Note(Event event, const AudioClip* clip, const AudioSource& source);
-  Mix_Chunk* Decode(const std::shared_ptr<AudioClip>& clip);
-  int FreeChannel();
+  bool Decode(const std::shared_ptr<AudioClip>& clip);
 
  public:
   explicit AudioSystem(const Engine& engine);
@@ -69,9 +68,11 @@ class AudioSystem : public Subsystem {
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
-  bool deviceOpen() const { return open_; }
-  // Mixer channels sounding now (0 without a device).
+  bool deviceOpen() const { return device_ != nullptr; }
+  // Mixer channels sounding now, paused ones too (0 without a device).
   int channelsPlaying() const;
+  // Of those, the ones paused.
+  int channelsPaused() const;
   const std::deque<Played>& record() const { return record_; }
   void ClearRecord() { record_.clear(); }
   // Real seconds since start less the time spent in the background.

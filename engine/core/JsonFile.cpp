@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,6 +18,7 @@ class Fd {
 
  public:
   explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   ~Fd() {
     if (fd_ >= 0) close(fd_);
   }
@@ -47,7 +49,15 @@ nlohmann::json ParseJsonText(std::string_view text, const JsonLimits& limits) {
   }
 }
 
-std::string ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, FileLinks links) {
+namespace {
+
+[[noreturn]] void TooLarge(const std::filesystem::path& file, std::size_t maxBytes) {
+  throw JsonFileError(fmt::format("{}: larger than {} bytes", file.string(), maxBytes));
+}
+
+// `file` opened for reading when it is a regular file of at most `maxBytes`;
+// its size in `size`.
+Fd OpenRegular(const std::filesystem::path& file, std::size_t maxBytes, FileLinks links, std::size_t& size) {
   // Non-blocking, so that opening a named pipe returns at once.
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == FileLinks::Refuse ? O_NOFOLLOW : 0);
   Fd fd(open(file.c_str(), flags));
@@ -58,20 +68,66 @@ std::string ReadRegularFile(const std::filesystem::path& file, std::size_t maxBy
   struct stat st {};
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
     throw JsonFileError(file.string() + ": is not a regular file");
-  if (static_cast<std::size_t>(st.st_size) > maxBytes)
-    throw JsonFileError(fmt::format("{}: larger than {} bytes", file.string(), maxBytes));
-  std::string text;
-  char buf[1 << 16];
+  size = static_cast<std::size_t>(st.st_size);
+  if (size > maxBytes) TooLarge(file, maxBytes);
+  return fd;
+}
+
+// Reads into `at`, up to `room` bytes; 0 at the end of the file.
+std::size_t ReadSome(const Fd& fd, const std::filesystem::path& file, void* at, std::size_t room) {
   for (;;) {
-    ssize_t n = read(fd.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw JsonFileError(fmt::format("{}: cannot be read ({})", file.string(), std::strerror(errno)));
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    // A file that grows while read is cut at the limit, not followed.
-    if (text.size() > maxBytes) throw JsonFileError(fmt::format("{}: larger than {} bytes", file.string(), maxBytes));
+    ssize_t n = read(fd.get(), at, room);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) throw JsonFileError(fmt::format("{}: cannot be read ({})", file.string(), std::strerror(errno)));
   }
-  return text;
+}
+
+// The file read straight into `Bytes` at its size: no bounce buffer and no
+// copies while it grows (a font is most of a megabyte). One byte more than the
+// size shows a file that grew while read.
+template <class Bytes>
+Bytes ReadRegular(const std::filesystem::path& file, std::size_t maxBytes, FileLinks links) {
+  std::size_t size = 0;
+  const Fd fd = OpenRegular(file, maxBytes, links, size);
+  Bytes bytes(size + 1, {});
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      // A file that grows while read is cut at the limit, not followed.
+      if (filled > maxBytes) TooLarge(file, maxBytes);
+      bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+    }
+    const std::size_t n = ReadSome(fd, file, bytes.data() + filled, bytes.size() - filled);
+    if (n == 0) break;
+    filled += n;
+  }
+  if (filled > maxBytes) TooLarge(file, maxBytes);
+  bytes.resize(filled);
+  return bytes;
+}
+
+}  // namespace
+
+std::string ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, FileLinks links) {
+  return ReadRegular<std::string>(file, maxBytes, links);
+}
+
+std::vector<std::uint8_t> ReadRegularFileBytes(const std::filesystem::path& file, std::size_t maxBytes,
+                                               FileLinks links) {
+  return ReadRegular<std::vector<std::uint8_t>>(file, maxBytes, links);
+}
+
+void ReadRegularFileBlocks(const std::filesystem::path& file, std::size_t maxBytes, const BlockReader& take,
+                           FileLinks links) {
+  std::size_t size = 0;
+  const Fd fd = OpenRegular(file, maxBytes, links, size);
+  std::uint8_t block[kFileBlockBytes];
+  std::size_t offset = 0;
+  while (const std::size_t n = ReadSome(fd, file, block, sizeof block)) {
+    if (offset + n > maxBytes) TooLarge(file, maxBytes);
+    take(size, offset, std::span<const std::uint8_t>(block, n));
+    offset += n;
+  }
 }
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, FileLinks links, const JsonLimits& limits) {

@@ -10,10 +10,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -33,9 +37,18 @@ class JsonFileError : public std::runtime_error {
 
 // Parses a text; the message of an error says what is wrong, without a file.
 nlohmann::json ParseJsonText(std::string_view text, const JsonLimits& limits = {});
-// The bytes of a regular file, at most `maxBytes` of them.
+// The bytes of a regular file, at most `maxBytes` of them, as text or as bytes.
 std::string ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
                             FileLinks links = FileLinks::Follow);
+std::vector<std::uint8_t> ReadRegularFileBytes(const std::filesystem::path& file, std::size_t maxBytes,
+                                               FileLinks links = FileLinks::Follow);
+// A regular file read a block at a time, for a reader that keeps only parts:
+// `take(size, offset, block)` gets the file's size (as it was opened) and
+// each block in order, at most kFileBlockBytes of them. Throws as above.
+constexpr std::size_t kFileBlockBytes = 16 << 10;
+using BlockReader = std::function<void(std::size_t size, std::size_t offset, std::span<const std::uint8_t> block)>;
+void ReadRegularFileBlocks(const std::filesystem::path& file, std::size_t maxBytes, const BlockReader& take,
+                           FileLinks links = FileLinks::Follow);
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, FileLinks links = FileLinks::Follow,
                             const JsonLimits& limits = {});
 // The string under `key` of `object`, `fallback` when it is absent; throws

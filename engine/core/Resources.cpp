@@ -126,11 +126,15 @@ void RegisterPrefabResources() {
       });
 }
 
-std::vector<std::uint8_t> ResourceCache::ReadBytes(const fs::path& file) {
-  // The largest packaged file is a few megabytes; a file past this is not ours.
-  constexpr std::size_t kMostBytes = std::size_t(256) << 20;
-  const std::string bytes = ReadRegularFile(file, kMostBytes);
-  return {bytes.begin(), bytes.end()};
+namespace {
+// The largest packaged file is a few megabytes; a file past this is not ours.
+constexpr std::size_t kMostBytes = std::size_t(256) << 20;
+}  // namespace
+
+std::vector<std::uint8_t> ResourceCache::ReadBytes(const fs::path& file) { return ReadRegularFileBytes(file, kMostBytes); }
+
+void ResourceCache::ReadBlocks(const fs::path& file, const BlockReader& take) {
+  ReadRegularFileBlocks(file, kMostBytes, take);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,11 @@ class ResourceCache {
   // The bytes of a resource file (a picture, a sound, a font): a regular
   // file of at most 256 MiB; throws std::runtime_error naming the file.
   static std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
+  // The same file a block at a time, for a reader that keeps only parts of it
+  // (ReadRegularFileBlocks in JsonFile.h).
+  static void ReadBlocks(const std::filesystem::path& file,
+                         const std::function<void(std::size_t size, std::size_t offset,
+                                                  std::span<const std::uint8_t> block)>& take);
 };
 
 // The resource cache reads "prefab" files once this has run (RegisterEngineTypes

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Math.h"
+#include "engine/prefs/SqliteMemory.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -124,6 +125,7 @@ PreferenceStore::Opened PreferenceStore::TryOpen(std::string& error, int waitMs,
     error = "the folder or the file is read-only";
     return Opened::ReadOnly;
   }
+  UseSmallSqliteCaches();
   int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int code) {
     error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -167,6 +169,7 @@ void PreferenceStore::ReadWhatCanBeRead() {
   Close();
   std::error_code ec;
   if (!fs::is_regular_file(file_, ec)) return;
+  UseSmallSqliteCaches();
   // A plain read-only open sees the latest commits; a file whose journal
   // cannot be opened is read as it stands.
   for (bool immutable : {false, true}) {

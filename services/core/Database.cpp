@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/SqliteMemory.h"
 
 namespace services {
 namespace fs = std::filesystem;
@@ -75,6 +76,7 @@ void Database::Open() {
 Database::Opened Database::TryOpen(std::string& error) {
   Close();
   const std::string name = file_.empty() ? ":memory:" : file_.string();
+  engine::UseSmallSqliteCaches();
   int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);

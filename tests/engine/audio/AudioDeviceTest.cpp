@@ -35,13 +35,25 @@ std::shared_ptr<engine::AudioClip> LoudClip() {
   return engine::AudioClip::FromSamples(samples, 22050);
 }
 
+// A quarter second of a sine at 80% of full scale, Ogg Vorbis (made by
+// fixtures/make_tone.sh).
+std::shared_ptr<engine::AudioClip> LoudOggClip() {
+  return engine::AudioClip::FromFile(HUSHABY_TEST_DIR "/audio/fixtures/tone.ogg", true);
+}
+
 TEST(AudioDevice, MixedSamplesFollowTheSourceVolume) {
   struct Case {
+    const char* what;
+    std::shared_ptr<engine::AudioClip> (*clip)();
     float volume;
     bool heard;
-  } cases[] = {{1.f, true}, {0.f, false}};
+  } cases[] = {
+      {"WAV at full volume", LoudClip, 1.f, true},
+      {"WAV at volume 0", LoudClip, 0.f, false},
+      {"Ogg Vorbis at full volume", LoudOggClip, 1.f, true},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.volume);
+    SCOPED_TRACE(c.what);
     const testsupport::TempDir folder;  // of its own: other runs of this test may be mixing too
     const fs::path raw = folder.path() / "mix.raw";
     fs::remove(raw);
@@ -54,7 +66,7 @@ TEST(AudioDevice, MixedSamplesFollowTheSourceVolume) {
       ASSERT_EQ(e.scenes().LoadNow("Speaker"), "");
       AudioSource& speaker = *e.scenes().active().Find("Speaker")->GetComponent<AudioSource>();
       speaker.volume = c.volume;
-      auto clip = LoudClip();
+      auto clip = c.clip();
       speaker.PlayOneShot(clip);
       ASSERT_EQ(audio.record().size(), 1u) << "played, even when silent";
       EXPECT_FLOAT_EQ(audio.record()[0].volume, c.volume);

@@ -1,7 +1,6 @@
 // The phone's life cycle through SDL's own events: the app sent to the
 // background (or the desktop window minimised) and brought back.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "GlTestSupport.h"
 
@@ -78,7 +77,7 @@ TEST_F(LifeCycle, AwayStopsGameTimeSoundAndInputAndBackResumesThem) {
     EXPECT_FALSE(platform()->pointerCaptured());
     EXPECT_TRUE(hum.isPlaying()) << "the sound waits where it was";
     if (audio->deviceOpen()) {
-      EXPECT_EQ(Mix_Paused(-1), audio->channelsPlaying());
+      EXPECT_EQ(audio->channelsPaused(), audio->channelsPlaying());
     }
     EXPECT_FALSE(Find("Canvas/Pause").activeSelf()) << "the engine opens nothing";
 
@@ -89,7 +88,7 @@ TEST_F(LifeCycle, AwayStopsGameTimeSoundAndInputAndBackResumesThem) {
     EXPECT_NEAR(engine::Time::time() - gameTime, 6 * 0.5 / 60, 1e-4) << "game time at the scale the game set";
     EXPECT_TRUE(platform()->pointerCaptured());
     if (audio->deviceOpen()) {
-      EXPECT_EQ(Mix_Paused(-1), 0);
+      EXPECT_EQ(audio->channelsPaused(), 0);
     }
     EXPECT_TRUE(hum.isPlaying());
     engine->Frames(60);

@@ -149,4 +149,28 @@ TEST_F(UiResources, FontsLoadAndCutOnesAreRefused) {
   EXPECT_EQ(log.Texts(engine::LogLevel::Error).size(), 2u);
 }
 
+// A loaded font keeps no bytes until a renderer asks; a file changed since
+// is refused then, by the same check as at load, naming the file.
+TEST_F(UiResources, AFontIsReadAgainWhenFirstAskedFor) {
+  fs::copy_file(root / "ui/sans.ttf", root / "ui/swapped.ttf");
+  engine::Engine e;
+  e.resources().AddRoot(root);
+  auto sans = e.resources().Load<engine::Font>("ui/sans");
+  auto swapped = e.resources().Load<engine::Font>("ui/swapped");
+  ASSERT_NE(sans, nullptr);
+  ASSERT_NE(swapped, nullptr);
+  std::ifstream in(root / "ui/sans.ttf", std::ios::binary);
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(sans->bytes(), file);
+  fs::copy_file(root / "ui/cut.ttf", root / "ui/swapped.ttf", fs::copy_options::overwrite_existing);
+  for (int ask = 0; ask < 2; ++ask) {
+    try {
+      swapped->bytes();
+      ADD_FAILURE() << "a cut file is no font";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find("ui/swapped.ttf"), std::string::npos) << error.what();
+    }
+  }
+}
+
 }  // namespace

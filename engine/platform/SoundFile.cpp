@@ -1,0 +1,98 @@
+#include "engine/platform/SoundFile.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace engine::sound_file {
+namespace {
+
+// Samples as a file holds them, before conversion.
+struct Pcm {
+  SDL_AudioFormat format = AUDIO_S16SYS;
+  int channels = 0;
+  int frequency = 0;
+  const std::uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  std::unique_ptr<void, void (*)(void*)> owner{nullptr, std::free};
+};
+
+[[noreturn]] void NotSound(const std::string& what) { throw std::runtime_error(what); }
+
+Pcm ReadWav(const std::vector<std::uint8_t>& file) {
+  SDL_AudioSpec spec;
+  Uint8* samples = nullptr;
+  Uint32 bytes = 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &bytes))
+    NotSound(std::string("not a WAV file SDL can read: ") + SDL_GetError());
+  Pcm pcm;
+  pcm.owner = {samples, [](void* p) { SDL_FreeWAV(static_cast<Uint8*>(p)); }};
+  pcm.format = spec.format;
+  pcm.channels = spec.channels;
+  pcm.frequency = spec.freq;
+  pcm.bytes = samples;
+  pcm.size = bytes;
+  return pcm;
+}
+
+stb_vorbis* OpenOgg(const std::vector<std::uint8_t>& file) {
+  int error = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(file.data(), static_cast<int>(file.size()), &error, nullptr);
+  if (!v) NotSound("not an Ogg Vorbis file (stb_vorbis error " + std::to_string(error) + ")");
+  return v;
+}
+
+Pcm ReadOgg(const std::vector<std::uint8_t>& file) {
+  int channels = 0;
+  int frequency = 0;
+  short* samples = nullptr;
+  const int frames =
+      stb_vorbis_decode_memory(file.data(), static_cast<int>(file.size()), &channels, &frequency, &samples);
+  if (frames < 0) NotSound("not an Ogg Vorbis file stb_vorbis can decode");
+  Pcm pcm;
+  pcm.owner = {samples, std::free};
+  pcm.channels = channels;
+  pcm.frequency = frequency;
+  pcm.bytes = reinterpret_cast<const std::uint8_t*>(samples);
+  pcm.size = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels) * sizeof(short);
+  return pcm;
+}
+
+}  // namespace
+
+double Length(const std::vector<std::uint8_t>& file, bool ogg) {
+  if (ogg) {
+    stb_vorbis* v = OpenOgg(file);
+    const double seconds = stb_vorbis_stream_length_in_seconds(v);
+    stb_vorbis_close(v);
+    return seconds;
+  }
+  const Pcm wav = ReadWav(file);
+  const double frameBytes = wav.channels * (SDL_AUDIO_BITSIZE(wav.format) / 8.0);
+  return frameBytes > 0 && wav.frequency > 0 ? static_cast<double>(wav.size) / frameBytes / wav.frequency : 0.0;
+}
+
+std::vector<std::int16_t> Decode(const std::vector<std::uint8_t>& file, bool ogg, int frequency) {
+  const Pcm pcm = ogg ? ReadOgg(file) : ReadWav(file);
+  std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
+      SDL_NewAudioStream(pcm.format, static_cast<Uint8>(pcm.channels), pcm.frequency, AUDIO_S16SYS, 2, frequency),
+      SDL_FreeAudioStream);
+  if (!stream) NotSound(std::string("a sound SDL cannot convert: ") + SDL_GetError());
+  if (SDL_AudioStreamPut(stream.get(), pcm.bytes, static_cast<int>(pcm.size)) != 0 ||
+      SDL_AudioStreamFlush(stream.get()) != 0)
+    NotSound(std::string("a sound SDL cannot convert: ") + SDL_GetError());
+  std::vector<std::int16_t> out(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())) / sizeof(std::int16_t));
+  const int got = SDL_AudioStreamGet(stream.get(), out.data(), static_cast<int>(out.size() * sizeof(std::int16_t)));
+  if (got < 0) NotSound(std::string("a sound SDL cannot convert: ") + SDL_GetError());
+  out.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t) / 2 * 2);
+  return out;
+}
+
+}  // namespace engine::sound_file
