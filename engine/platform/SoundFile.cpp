@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -81,18 +82,20 @@ double Length(const std::vector<std::uint8_t>& file, bool ogg) {
 
 std::vector<std::int16_t> Decode(const std::vector<std::uint8_t>& file, bool ogg, int frequency) {
   const Pcm pcm = ogg ? ReadOgg(file) : ReadWav(file);
-  std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(
-      SDL_NewAudioStream(pcm.format, static_cast<Uint8>(pcm.channels), pcm.frequency, AUDIO_S16SYS, 2, frequency),
-      SDL_FreeAudioStream);
-  if (!stream) NotSound(std::string("a sound SDL cannot convert: ") + SDL_GetError());
-  if (SDL_AudioStreamPut(stream.get(), pcm.bytes, static_cast<int>(pcm.size)) != 0 ||
-      SDL_AudioStreamFlush(stream.get()) != 0)
+  // SDL's converter works in place in a buffer len_mult times the input;
+  // left uninitialised, the part it never writes costs no memory.
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, pcm.format, static_cast<Uint8>(pcm.channels), pcm.frequency, AUDIO_S16SYS, 2,
+                        frequency) < 0)
     NotSound(std::string("a sound SDL cannot convert: ") + SDL_GetError());
-  std::vector<std::int16_t> out(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())) / sizeof(std::int16_t));
-  const int got = SDL_AudioStreamGet(stream.get(), out.data(), static_cast<int>(out.size() * sizeof(std::int16_t)));
-  if (got < 0) NotSound(std::string("a sound SDL cannot convert: ") + SDL_GetError());
-  out.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t) / 2 * 2);
-  return out;
+  cvt.len = static_cast<int>(pcm.size);
+  const std::unique_ptr<Uint8[]> buffer(new Uint8[pcm.size * static_cast<std::size_t>(cvt.len_mult)]);
+  std::memcpy(buffer.get(), pcm.bytes, pcm.size);
+  cvt.buf = buffer.get();
+  if (SDL_ConvertAudio(&cvt) != 0) NotSound(std::string("a sound SDL cannot convert: ") + SDL_GetError());
+  const auto* samples = reinterpret_cast<const std::int16_t*>(buffer.get());
+  const std::size_t frames = static_cast<std::size_t>(cvt.len_cvt) / (2 * sizeof(std::int16_t));
+  return {samples, samples + frames * 2};
 }
 
 }  // namespace engine::sound_file

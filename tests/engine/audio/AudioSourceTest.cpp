@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "engine/audio/AudioSource.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneEvent.h"
 #include "tests/engine/audio/AudioTestTypes.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -166,6 +169,39 @@ TEST_F(AudioSourceTest, OneShotWithoutAClipIsAnErrorLine) {
   Source("Sound").PlayOneShot(nullptr);
   EXPECT_EQ(log.Texts(engine::LogLevel::Error).size(), 1u);
   EXPECT_EQ(Audio().record().size(), 1u);
+}
+
+// A clip is decoded the first time it plays; one whose file has gone or
+// broken since it loaded is one error line and not heard, and the source
+// still plays it out on the sound clock.
+TEST_F(AudioSourceTest, ClipThatCannotBeDecodedWhenPlayedIsOneErrorLine) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> spoil;
+  } cases[] = {
+      {"its file removed", [](const std::filesystem::path& f) { std::filesystem::remove(f); }},
+      {"its samples cut off", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 8); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testsupport::TempDir folder;
+    const std::filesystem::path file = folder.path() / "spoilt.wav";
+    std::filesystem::copy_file(HUSHABY_GENERATED_DIR "/resources/audio/pick.wav", file);
+    auto clip = engine::AudioClip::FromFile(file, false);
+    c.spoil(file);
+    engine::LogCapture log;
+    const int before = Audio().channelsPlaying();
+    AudioSource& sound = Source("Sound");
+    sound.PlayOneShot(clip);
+    sound.PlayOneShot(clip);
+    ASSERT_EQ(log.lines().size(), 1u) << "once, however often it is played";
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(log.lines()[0].text.find("cannot be decoded"), std::string::npos) << log.lines()[0].text;
+    EXPECT_EQ(Audio().channelsPlaying(), before) << "nothing in the mixer";
+    EXPECT_EQ(sound.soundsPlaying(), 2);
+    e.Advance(clip->length() + 0.05);
+    EXPECT_EQ(sound.soundsPlaying(), 0);
+  }
 }
 
 }  // namespace
