@@ -32,7 +32,7 @@ std::vector<ContextRequest> Requests() {
   return {kEs30, kCore33};
 }
 
-void Ask(const ContextRequest& r) {
+void Ask(const ContextRequest& r, int depthBits) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, r.profile);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, r.major);
@@ -43,9 +43,7 @@ void Ask(const ContextRequest& r) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // The scene is drawn into a target of its own; the window only shows it
-  // and the UI.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
@@ -58,27 +56,34 @@ Window::Window(const WindowSettings& settings) {
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   std::string failures;
-  for (const ContextRequest& r : Requests()) {
-    Ask(r);
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, settings.width), std::max(1, settings.height), flags);
-    if (!window_) {
-      failures += fmt::format("{}{}: no window ({})", failures.empty() ? "" : "; ", r.name, SDL_GetError());
-      continue;
+  // With a depth buffer the renderer can draw a full-scale scene straight
+  // into the window; a display that has none for the context still gets a
+  // window, and the scene goes through a target of its own.
+  for (const int depthBits : {24, 0}) {
+    for (const ContextRequest& r : Requests()) {
+      Ask(r, depthBits);
+      window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 std::max(1, settings.width), std::max(1, settings.height), flags);
+      if (!window_) {
+        failures += fmt::format("{}{}: no window ({})", failures.empty() ? "" : "; ", r.name, SDL_GetError());
+        continue;
+      }
+      context_ = SDL_GL_CreateContext(window_);
+      if (context_) {
+        kind_ = r.kind;
+        break;
+      }
+      failures += fmt::format("{}{}: no context ({})", failures.empty() ? "" : "; ", r.name, SDL_GetError());
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
     }
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_) {
-      kind_ = r.kind;
-      break;
-    }
-    failures += fmt::format("{}{}: no context ({})", failures.empty() ? "" : "; ", r.name, SDL_GetError());
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    if (context_) break;
   }
   if (!context_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error(failures);
   }
+  if (SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits_) != 0) depthBits_ = 0;
   SDL_GL_SetSwapInterval(0);
 }
 

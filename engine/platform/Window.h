@@ -34,6 +34,7 @@ class Window {
   void* context_ = nullptr;
   GlContextKind kind_ = GlContextKind::Es30;
   int swapInterval_ = 0;
+  int depthBits_ = 0;  // of the window's own depth buffer; 0: it has none
 
  public:
   // Throws std::runtime_error saying why no window or context could be made.
@@ -43,6 +44,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   GlContextKind contextKind() const { return kind_; }
+  int depthBits() const { return depthBits_; }
   std::uint32_t id() const;
   PixelSize size() const;
   PixelSize drawableSize() const;

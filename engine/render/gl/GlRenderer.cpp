@@ -101,18 +101,37 @@ void GlRenderer::ApplyVSync(int count) {
 // menus) pays for neither.
 void GlRenderer::ResizeTargets(PixelSize screen, bool scene, bool views) {
   if (sceneBroken_) return;
-  const float scale = std::clamp(level_.renderScale, 0.25f, 2.f);
-  const PixelSize size{std::clamp(static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)), 1,
-                                  maxTextureSize_),
-                       std::clamp(static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)), 1,
-                                  maxTextureSize_)};
+  const PixelSize size = SceneSize(screen);
   try {
-    if (scene || target_->size().width > 0) target_->Resize(size);
+    if (Straight(screen))
+      target_->Resize({});  // not needed while the scene has the window's size
+    else if (scene || target_->size().width > 0)
+      target_->Resize(size);
     if (views || shadowMap_->size() > 0) shadowMap_->Resize(std::min(level_.shadowMapResolution, maxTextureSize_));
   } catch (const std::exception& e) {
     sceneBroken_ = true;
     Log::Error(fmt::format("Drawing target: {}; the scene is not drawn", e.what()));
   }
+}
+
+PixelSize GlRenderer::SceneSize(PixelSize screen) const {
+  const float scale = std::clamp(level_.renderScale, 0.25f, 2.f);
+  auto scaled = [&](int side) {
+    return std::clamp(static_cast<int>(std::lround(static_cast<float>(side) * scale)), 1, maxTextureSize_);
+  };
+  return {scaled(screen.width), scaled(screen.height)};
+}
+
+// A scene of the window's size is drawn straight into the window (which
+// then needs a depth buffer of its own), with the post pass in its shaders:
+// a full-screen copy less, which on a software rasteriser is a good part of
+// the frame and on a phone its bandwidth.
+bool GlRenderer::Straight(PixelSize screen) const {
+  return window_->depthBits() > 0 && SceneSize(screen) == screen;
+}
+
+gl::Post GlRenderer::PostFor(PixelSize screen) const {
+  return {level_.postProcessing, screen, static_cast<float>(frames_ % 997), kVignette, kGrain};
 }
 
 void GlRenderer::Draw(const RenderFrame& frame) {
@@ -124,14 +143,18 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   // Under an opaque backdrop nobody sees the scene: neither it nor the
   // composite is drawn, and the UI paints every pixel.
   const bool hidden = ui && GlUiPass::CoversScreen(*ui, screen);
+  const bool straight = Straight(screen);
   ResizeTargets(screen, !hidden, !hidden && !frame.views.empty());
-  stats_.sceneSize = target_->size();
+  stats_.sceneSize = straight && !hidden ? screen : target_->size();
   stats_.shadowMapSize = shadowMap_->size();
   stats_.postProcessing = level_.postProcessing;
   if (!sceneBroken_ && !hidden) {
     try {
       const GlScenePass::Shadow shadow = scene_->DrawShadow(frame, *shadowMap_, stats_);
-      scene_->DrawViews(frame, shadow, *shadowMap_, *target_, stats_);
+      if (straight)
+        scene_->DrawViews(frame, shadow, *shadowMap_, {0, screen}, PostFor(screen), stats_);
+      else
+        scene_->DrawViews(frame, shadow, *shadowMap_, target_->surface(), {}, stats_);
     } catch (const std::exception& e) {
       // A shader variant the driver refuses: the scene cannot be drawn.
       sceneBroken_ = true;
@@ -140,7 +163,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screen.width, screen.height);
-  if (!sceneBroken_ && !hidden) {
+  if (!sceneBroken_ && !hidden && !straight) {
     try {
       Composite(screen);  // covers every pixel: no clear first
     } catch (const std::exception& e) {
@@ -177,10 +200,7 @@ GlRenderer::CompositeProgram& GlRenderer::CompositeFor(bool exact, bool post) {
                                           fmt::format("#define EXACT {}\n#define POST {}\n", exact ? 1 : 0,
                                                       post ? 1 : 0));
   c.scene = c.program->Uniform("uScene");
-  c.resolution = c.program->Uniform("uResolution");
-  c.seed = c.program->Uniform("uSeed");
-  c.vignette = c.program->Uniform("uVignette");
-  c.grain = c.program->Uniform("uGrain");
+  c.post.Find(*c.program);
   return c;
 }
 
@@ -189,7 +209,7 @@ GlRenderer::CompositeProgram& GlRenderer::CompositeFor(bool exact, bool post) {
 void GlRenderer::PrepareNext() {
   if (!preparing_) return;
   try {
-    if (scene_->PrepareNext()) return;
+    if (scene_->PrepareNext(level_.postProcessing && Straight(window_->drawableSize()))) return;
     for (int exact = 1; exact >= 0; --exact)
       for (int post = 1; post >= 0; --post)
         if (!composites_[exact][post].program) {
@@ -213,10 +233,7 @@ void GlRenderer::Composite(PixelSize screen) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, target_->colour());
   glUniform1i(c.scene, 0);
-  glUniform2f(c.resolution, static_cast<float>(screen.width), static_cast<float>(screen.height));
-  glUniform1f(c.seed, static_cast<float>(frames_ % 997));
-  glUniform1f(c.vignette, kVignette);
-  glUniform1f(c.grain, kGrain);
+  if (level_.postProcessing) c.post.Set(PostFor(screen));
   glBindVertexArray(emptyArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

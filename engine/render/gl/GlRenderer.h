@@ -1,12 +1,15 @@
 #pragma once
 // The windowed renderer: one code path for an OpenGL ES 3.0 context (a
 // phone's) and a desktop OpenGL 3.3 core one (platform/Window.h). A frame:
-// the torch's shadow map and the cameras' views into the scene target at
-// the quality level's render scale (GlScenePass), that target onto the
-// window, with the vignette and film grain of the post pass when the level
-// has it, the UI on top at full resolution (GlUiPass), then the window is
-// presented. A quality level takes effect at once: ApplyQuality reallocates
-// the shadow map and the scene target (each once a frame has needed it).
+// the torch's shadow map and the cameras' views (GlScenePass), the UI on
+// top at full resolution (GlUiPass), then the window is presented. At a
+// render scale of 1 the views are drawn straight into the window, the
+// vignette and film grain of the post pass in their own shaders; at another
+// scale (or in a window without a depth buffer) they go into the scene
+// target, which a composite then draws onto the window, with the post pass
+// when the level has it. A quality level takes effect at once: ApplyQuality
+// reallocates the shadow map and the scene target (each once a frame has
+// needed it).
 // Under an opaque UI backdrop neither the scene nor the composite is drawn.
 //
 // Start-up compiles only what the first frame draws with (the UI program
@@ -20,6 +23,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlFrameStats.h"
+#include "engine/render/gl/GlPost.h"
 #include "engine/render/gl/Screenshot.h"
 
 namespace engine {
@@ -69,7 +73,8 @@ class GlRenderer : public Renderer {
   // By whether the target has the window's size and whether the post pass is on.
   struct CompositeProgram {
     std::unique_ptr<gl::GlProgram> program;
-    int scene = -1, resolution = -1, seed = -1, vignette = -1, grain = -1;
+    int scene = -1;
+    gl::PostUniforms post;
   };
   CompositeProgram composites_[2][2];  // made when first needed
   unsigned emptyArray_ = 0;
@@ -84,6 +89,11 @@ class GlRenderer : public Renderer {
   int errorsLogged_ = 0;
 
   void ResizeTargets(PixelSize screen, bool scene, bool views);
+  // The scene's pixels at the quality level's render scale.
+  PixelSize SceneSize(PixelSize screen) const;
+  // Whether the views are drawn straight into the window.
+  bool Straight(PixelSize screen) const;
+  gl::Post PostFor(PixelSize screen) const;
   CompositeProgram& CompositeFor(bool exact, bool post);
   // Compiles one program the frames to come may need, if one is left.
   void PrepareNext();

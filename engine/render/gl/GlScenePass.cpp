@@ -122,25 +122,39 @@ GlScenePass::GlScenePass(GlContextKind kind, GlMeshes& meshes, GlTextures& textu
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
   glBindVertexArray(0);
+  glGenVertexArrays(1, &emptyArray_);
 }
 
 GlScenePass::~GlScenePass() {
+  glDeleteVertexArrays(1, &emptyArray_);
   glDeleteBuffers(1, &streamBuffer_);
   glDeleteVertexArrays(1, &streamArray_);
 }
 
-bool GlScenePass::PrepareNext() {
-  const LitKey firstLit{1, 0, false, 0};  // one light without a cone, no fog
+bool GlScenePass::PrepareNext(bool post) {
+  const LitKey firstLit{1, 0, false, 0, post};  // one light without a cone, no fog
+  const UnlitKey firstUnlit{0, post};
   if (!depth_) {
     Depth();
   } else if (!lit_.contains(firstLit)) {
     LitVariant(firstLit);
-  } else if (!unlit_.contains(0)) {
-    UnlitVariant(0);
+  } else if (!unlit_.contains(firstUnlit)) {
+    UnlitVariant(firstUnlit);
+  } else if (post && !backdrop_) {
+    Backdrop();
   } else {
     return false;
   }
   return true;
+}
+
+const GlProgram& GlScenePass::Backdrop() {
+  if (!backdrop_) {
+    backdrop_ = std::make_unique<GlProgram>(kind_, "backdrop", kBackdropVertex, kBackdropFragment);
+    backdropColour_ = backdrop_->Uniform("uColour");
+    backdropPost_.Find(*backdrop_);
+  }
+  return *backdrop_;
 }
 
 const GlProgram& GlScenePass::Depth() {
@@ -155,11 +169,12 @@ GlScenePass::Lit& GlScenePass::LitVariant(const LitKey& key) {
   auto it = lit_.find(key);
   if (it != lit_.end()) return it->second;
   const std::string defines =
-      fmt::format("#define LIGHTS {}\n#define SPOTS {}\n#define SHADOW {}\n#define FOG {}\n", key.lights, key.spots,
-                  key.shadow ? 1 : 0, key.fog);
+      fmt::format("#define LIGHTS {}\n#define SPOTS {}\n#define SHADOW {}\n#define FOG {}\n#define POST {}\n",
+                  key.lights, key.spots, key.shadow ? 1 : 0, key.fog, key.post ? 1 : 0);
   Lit v;
-  v.program = std::make_unique<GlProgram>(kind_, fmt::format("lit {}/{}/{}/{}", key.lights, key.spots, key.shadow, key.fog),
-                                          kLitVertex, kLitFragment, defines);
+  v.program = std::make_unique<GlProgram>(
+      kind_, fmt::format("lit {}/{}/{}/{}/{}", key.lights, key.spots, key.shadow, key.fog, key.post), kLitVertex,
+      kLitFragment, defines);
   const GlProgram& l = *v.program;
   v.viewProjection = l.Uniform("uViewProjection");
   v.shadowMatrix = l.Uniform("uShadowMatrix");
@@ -173,15 +188,17 @@ GlScenePass::Lit& GlScenePass::LitVariant(const LitKey& key) {
   v.lightCone = l.Uniform("uLightCone");
   v.fogColor = l.Uniform("uFogColor");
   v.fog = l.Uniform("uFog");
+  v.post.Find(l);
   return lit_.emplace(key, std::move(v)).first->second;
 }
 
-GlScenePass::Unlit& GlScenePass::UnlitVariant(int fog) {
-  auto it = unlit_.find(fog);
+GlScenePass::Unlit& GlScenePass::UnlitVariant(const UnlitKey& key) {
+  auto it = unlit_.find(key);
   if (it != unlit_.end()) return it->second;
   Unlit v;
-  v.program = std::make_unique<GlProgram>(kind_, fmt::format("unlit {}", fog), kUnlitVertex, kUnlitFragment,
-                                          fmt::format("#define FOG {}\n", fog));
+  v.program = std::make_unique<GlProgram>(kind_, fmt::format("unlit {}/{}", key.fog, key.post), kUnlitVertex,
+                                          kUnlitFragment,
+                                          fmt::format("#define FOG {}\n#define POST {}\n", key.fog, key.post ? 1 : 0));
   const GlProgram& u = *v.program;
   v.viewProjection = u.Uniform("uViewProjection");
   v.texture = u.Uniform("uTexture");
@@ -190,7 +207,8 @@ GlScenePass::Unlit& GlScenePass::UnlitVariant(int fog) {
   v.camera = u.Uniform("uCamera");
   v.fogColor = u.Uniform("uFogColor");
   v.fog = u.Uniform("uFog");
-  return unlit_.emplace(fog, std::move(v)).first->second;
+  v.post.Find(u);
+  return unlit_.emplace(key, std::move(v)).first->second;
 }
 
 // ---------------------------------------------------------------- shadow
@@ -293,18 +311,19 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
 
 // ---------------------------------------------------------------- views
 
-void GlScenePass::DrawViews(const RenderFrame& frame, const Shadow& shadow, const GlShadowMap& map,
-                            const GlSceneTarget& target, FrameStats& stats) {
-  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
-  glViewport(0, 0, target.size().width, target.size().height);
+void GlScenePass::DrawViews(const RenderFrame& frame, const Shadow& shadow, const GlShadowMap& map, Surface into,
+                            const Post& post, FrameStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
+  glViewport(0, 0, into.size.width, into.size.height);
   glDepthMask(GL_TRUE);
   if (frame.views.empty()) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (post.on) DrawBackdrop(Color{0.f, 0.f, 0.f, 1.f}, post, stats);
     return;
   }
   bool first = true;
-  const PixelSize size = target.size();
+  const PixelSize size = into.size;
   for (const RenderFrame::View& view : frame.views) {
     // The first camera clears the screen; later ones draw over it, nearer.
     if (first) {
@@ -313,8 +332,8 @@ void GlScenePass::DrawViews(const RenderFrame& frame, const Shadow& shadow, cons
     } else {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
+    const FrameView v{frame, view, view.projection * view.view, EyeOf(view.view), shadow, map, size, post, first};
     first = false;
-    const FrameView v{frame, view, view.projection * view.view, EyeOf(view.view), shadow, map, size};
     DrawMeshes(v, stats);
     DrawUnlit(v, stats);
     ++stats.views;
@@ -391,8 +410,9 @@ GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, unsigned mask) {
   const int spots = static_cast<int>(spotsEnd - lights.begin());
   const bool shadowed = shadow.drawn && count > 0 && lights[0] == shadow.light;
   const int fog = static_cast<int>(FogOf(frame.environment.fog).x);
-  Lit& v = LitVariant({count, spots, shadowed, fog});
+  Lit& v = LitVariant({count, spots, shadowed, fog, fv.post.on});
   v.program->Use();
+  if (fv.post.on) v.post.Set(fv.post);
 
   std::array<Vec4, kMaxLights> position{}, direction{}, colour{};
   std::array<Vec2, kMaxLights> cone{};
@@ -442,10 +462,13 @@ void GlScenePass::DrawMeshes(const FrameView& v, FrameStats& stats) {
   ChooseLights(v);
   ReachLights();
   BatchMeshes();
-  if (instances_.empty()) return;
-  meshes_.UploadInstances(instances_);
-  DrawLit(v, stats);
-  DrawSeeThrough(v, stats);
+  if (!instances_.empty()) {
+    meshes_.UploadInstances(instances_);
+    DrawLit(v, stats);
+  }
+  // Before anything see-through blends over it.
+  if (v.first && v.post.on) DrawBackdrop(v.view.background, v.post, stats);
+  if (!instances_.empty()) DrawSeeThrough(v, stats);
   stats.meshesDrawn += static_cast<int>(items_.size());
 }
 
@@ -522,6 +545,25 @@ void GlScenePass::DrawLit(const FrameView& v, FrameStats& stats) {
     stats.objectLights += static_cast<int>(b.count) * std::popcount(b.lights);
   }
   stats.lightsUsed = std::max(stats.lightsUsed, static_cast<int>(lights_.size()));
+}
+
+// The background colour where no opaque mesh was drawn (the depth test
+// passes only at the cleared far plane), with the post pass's look that the
+// composite would have given it. The state after it is DrawLit's.
+void GlScenePass::DrawBackdrop(const Color& background, const Post& post, FrameStats& stats) {
+  Backdrop().Use();
+  glUniform3f(backdropColour_, background.r, background.g, background.b);
+  backdropPost_.Set(post);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
 }
 
 // See-through meshes are few: all lights at once, farthest first.
@@ -644,8 +686,9 @@ void GlScenePass::DrawUnlit(const FrameView& v, FrameStats& stats) {
                GL_STREAM_DRAW);
   const Fog& fog = frame.environment.fog;
   const Vec4 f = FogOf(fog);
-  Unlit& u = UnlitVariant(static_cast<int>(f.x));
+  Unlit& u = UnlitVariant({static_cast<int>(f.x), v.post.on});
   u.program->Use();
+  if (v.post.on) u.post.Set(v.post);
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
   glUniform1i(u.texture, 0);
   glUniform3f(u.camera, eye.x, eye.y, eye.z);

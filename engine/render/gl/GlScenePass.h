@@ -2,10 +2,11 @@
 // The 3D part of a frame. First the torch's shadow map: the spot light with
 // shadows nearest the first camera renders the depth of the shadow casters
 // in its cone (again only when the torch or a caster in its cone moved).
-// Then each camera's view, into the scene target (the first
-// clears it to its background colour, later ones draw over it): opaque
-// meshes in instanced batches, nearest first; see-through meshes farthest
-// first; lines as camera-facing bands; particles as camera-facing
+// Then each camera's view, into the scene target or straight into the
+// window (the first clears it to its background colour, later ones draw
+// over it): opaque meshes in instanced batches, nearest first; drawn
+// straight into the window with the post pass's look, the first view's
+// background where nothing covers it; see-through meshes farthest first; lines as camera-facing bands; particles as camera-facing
 // billboards. Shading is forward: ambient light plus up to kMaxLights
 // directional, point and spot lights that reach the view (the ones nearest
 // it when there are more), the shadow of the one spot light, emission, then
@@ -21,6 +22,7 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/render/gl/GlFrameStats.h"
 #include "engine/render/gl/GlMeshes.h"
+#include "engine/render/gl/GlPost.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlTargets.h"
 #include "engine/render/gl/GlTextures.h"
@@ -42,15 +44,16 @@ class GlScenePass {
 
   // Nothing is drawn with a map of size 0 (the quality level has no shadows).
   Shadow DrawShadow(const RenderFrame& frame, const GlShadowMap& map, FrameStats& stats);
-  // Every view of `frame` into `target`; with no view the target is cleared black.
-  void DrawViews(const RenderFrame& frame, const Shadow& shadow, const GlShadowMap& map, const GlSceneTarget& target,
-                 FrameStats& stats);
+  // Every view of `frame` into `into`; with no view it is cleared black.
+  // With `post` on, the shaders draw the post pass's look themselves.
+  void DrawViews(const RenderFrame& frame, const Shadow& shadow, const GlShadowMap& map, Surface into,
+                 const Post& post, FrameStats& stats);
   // Compiles the next of the programs most scenes start with (the depth
-  // program, the variants of one light and of no fog) that is not made yet,
-  // so that the renderer can spread them over the frames before they are
-  // needed; false once all are made. A program not made yet is made when
-  // first drawn with.
-  bool PrepareNext();
+  // program, the variants of one light and of no fog, with the post pass's
+  // look or without) that is not made yet, so that the renderer can spread
+  // them over the frames before they are needed; false once all are made. A
+  // program not made yet is made when first drawn with.
+  bool PrepareNext(bool post);
 
  private:
   struct Item {
@@ -84,16 +87,20 @@ class GlScenePass {
     const Shadow& shadow;
     const GlShadowMap& map;
     PixelSize target;
+    const Post& post;
+    bool first;  // the first view: it has the background
   };
   // One variant of the lit program, with its uniforms.
   struct Lit {
     std::unique_ptr<GlProgram> program;
     GLint viewProjection, shadowMatrix, texture, shadowMap, ambient, camera, lightPosition, lightDirection,
         lightColor, lightCone, fogColor, fog;
+    PostUniforms post;
   };
   struct Unlit {
     std::unique_ptr<GlProgram> program;
     GLint viewProjection, texture, disc, emission, camera, fogColor, fog;
+    PostUniforms post;
   };
 
   GlContextKind kind_;
@@ -105,13 +112,23 @@ class GlScenePass {
     int spots;    // how many of them, the first ones, are spot lights
     bool shadow;  // the first light has the shadow map
     int fog;      // the fog's mode: 0 none, 1 linear, 2 exponential, 3 squared
+    bool post;    // with the post pass's look
     friend auto operator<=>(const LitKey&, const LitKey&) = default;
+  };
+  struct UnlitKey {
+    int fog;
+    bool post;
+    friend auto operator<=>(const UnlitKey&, const UnlitKey&) = default;
   };
   // Made when first needed.
   std::map<LitKey, Lit> lit_;
-  std::map<int, Unlit> unlit_;
+  std::map<UnlitKey, Unlit> unlit_;
   std::unique_ptr<GlProgram> depth_;
   GLint depthViewProjection_ = -1;
+  std::unique_ptr<GlProgram> backdrop_;
+  GLint backdropColour_ = -1;
+  PostUniforms backdropPost_;
+  GLuint emptyArray_ = 0;  // the backdrop's triangle comes from its vertex ids
   GLuint streamArray_ = 0;
   GLuint streamBuffer_ = 0;
   // Kept between frames so that a frame allocates nothing.
@@ -136,8 +153,9 @@ class GlScenePass {
   Mat4 drawnShadowView_{0.f};
 
   Lit& LitVariant(const LitKey& key);
-  Unlit& UnlitVariant(int fog);
+  Unlit& UnlitVariant(const UnlitKey& key);
   const GlProgram& Depth();
+  const GlProgram& Backdrop();
 
   // The meshes of a view, as steps in their order.
   void DrawMeshes(const FrameView& v, FrameStats& stats);
@@ -155,6 +173,7 @@ class GlScenePass {
   Lit& UseLit(const FrameView& v, unsigned mask);
   void DrawBatch(const Batch& b, FrameStats& stats);
   void DrawLit(const FrameView& v, FrameStats& stats);
+  void DrawBackdrop(const Color& background, const Post& post, FrameStats& stats);
   void DrawSeeThrough(const FrameView& v, FrameStats& stats);
 
   void DrawUnlit(const FrameView& v, FrameStats& stats);

@@ -36,9 +36,37 @@ void main() {
 }
 )";
 
+// Noise from the pixel and the frame, without sin(): steady on every GPU.
+#define HUSHABY_GRAIN_NOISE                         \
+  "highp float Hash(highp vec2 p) {\n"              \
+  "  highp vec3 q = fract(vec3(p.xyx) * 0.1031);\n" \
+  "  q += dot(q, q.yzx + 33.33);\n"                 \
+  "  return fract((q.x + q.y) * q.z);\n"            \
+  "}\n"
+
+// The post pass's look, for the one full-screen pass that shows a scaled
+// scene or for the scene's own shaders when it is drawn straight into the
+// window. It is affine in the colour, so blending what it gives blends as
+// though it came after.
+#define HUSHABY_POST                                                              \
+  "uniform highp vec2 uResolution;\n"                                            \
+  "uniform highp float uSeed;\n"                                                 \
+  "uniform float uVignette;\n"                                                   \
+  "uniform float uGrain;\n" HUSHABY_GRAIN_NOISE                                  \
+  "vec3 Post(vec3 c) {\n"                                                        \
+  "  // Darker towards the corners, like a torch-lit lens; in the square of the\n" \
+  "  // distance from the middle, which costs no root.\n"                         \
+  "  vec2 q = (gl_FragCoord.xy / uResolution - 0.5) * vec2(1.6, 1.28);\n"         \
+  "  c *= 1.0 - uVignette * clamp((dot(q, q) - 0.12) * 1.3, 0.0, 1.0);\n"         \
+  "  // Grain changes every frame; it shows most in the dark.\n"                  \
+  "  float g = Hash(floor(gl_FragCoord.xy) + vec2(uSeed * 17.0, uSeed * 29.0)) - 0.5;\n" \
+  "  return c + g * uGrain * (1.0 - 0.5 * c.g);\n"                               \
+  "}\n"
+
 // Variants: LIGHTS (0..8), SPOTS (how many of them, the first ones, are
 // spot lights), SHADOW (whether the first of them has the shadow map), FOG
-// (0 none, 1 linear, 2 exponential, 3 exponential squared). Fixed counts let
+// (0 none, 1 linear, 2 exponential, 3 exponential squared), POST (the
+// vignette and grain: drawn straight into the window). Fixed counts let
 // the compiler unroll the light loops; the light terms have no branches,
 // which software rasterisers and phone GPUs alike run faster, and the
 // point and directional lights skip the cone's terms.
@@ -65,6 +93,9 @@ uniform sampler2DShadow uShadowMap;
 #if FOG > 0
 uniform vec3 uFogColor;
 uniform highp vec4 uFog;  // unused, density, start, end
+#endif
+#if POST
+)" HUSHABY_POST R"(
 #endif
 in highp vec3 vWorld;
 in vec3 vNormal;
@@ -134,6 +165,9 @@ void main() {
 #endif
   colour = mix(uFogColor, colour, f);
 #endif
+#if POST
+  colour = Post(colour);
+#endif
   fragColor = vec4(colour, albedo.a);
 }
 )";
@@ -171,7 +205,7 @@ void main() {
 }
 )";
 
-// Variants: FOG as for the lit program.
+// Variants: FOG and POST as for the lit program.
 const char* const kUnlitFragment = R"(
 uniform sampler2D uTexture;
 uniform int uDisc;  // 1: a soft round spot (particles without a texture)
@@ -180,6 +214,9 @@ uniform highp vec3 uCamera;
 #if FOG > 0
 uniform vec3 uFogColor;
 uniform highp vec4 uFog;
+#endif
+#if POST
+)" HUSHABY_POST R"(
 #endif
 in highp vec3 vWorld;
 in vec2 vUv;
@@ -202,6 +239,9 @@ void main() {
 #endif
   colour = mix(uFogColor, colour, f);
 #endif
+#if POST
+  colour = Post(colour);
+#endif
   fragColor = vec4(colour, c.a);
 }
 )";
@@ -216,28 +256,18 @@ void main() {
 }
 )";
 
-// Noise from the pixel and the frame, without sin(): steady on every GPU.
-#define HUSHABY_GRAIN_NOISE                         \
-  "highp float Hash(highp vec2 p) {\n"              \
-  "  highp vec3 q = fract(vec3(p.xyx) * 0.1031);\n" \
-  "  q += dot(q, q.yzx + 33.33);\n"                 \
-  "  return fract((q.x + q.y) * q.z);\n"            \
-  "}\n"
-
 const char* const kGrainNoise = HUSHABY_GRAIN_NOISE;
 
 // Variants: EXACT (the target has the window's size: one texel a pixel),
 // POST (vignette and grain).
 const char* const kCompositeFragment = R"(
 uniform sampler2D uScene;
-uniform highp vec2 uResolution;
-uniform highp float uSeed;
-uniform float uVignette;
-uniform float uGrain;
+#if POST
+)" HUSHABY_POST R"(
+#endif
 in vec2 vUv;
 out vec4 fragColor;
 
-)" HUSHABY_GRAIN_NOISE R"(
 void main() {
 #if EXACT
   vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
@@ -245,15 +275,29 @@ void main() {
   vec3 c = texture(uScene, vUv).rgb;
 #endif
 #if POST
-  // Darker towards the corners, like a torch-lit lens; in the square of the
-  // distance from the middle, which costs no root.
-  vec2 q = (vUv - 0.5) * vec2(1.6, 1.28);
-  c *= 1.0 - uVignette * clamp((dot(q, q) - 0.12) * 1.3, 0.0, 1.0);
-  // Grain changes every frame; it shows most in the dark.
-  float g = Hash(floor(gl_FragCoord.xy) + vec2(uSeed * 17.0, uSeed * 29.0)) - 0.5;
-  c += g * uGrain * (1.0 - 0.5 * c.g);
+  c = Post(c);
 #endif
   fragColor = vec4(c, 1.0);
+}
+)";
+
+// Where no opaque mesh covers the first view: its background colour, at
+// the far plane, so that only the pixels nothing was drawn on pass the
+// depth test; with the post pass's look, since it is drawn straight into
+// the window.
+const char* const kBackdropVertex = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* const kBackdropFragment = R"(
+uniform vec3 uColour;
+)" HUSHABY_POST R"(
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(Post(uColour), 1.0);
 }
 )";
 

@@ -29,6 +29,7 @@ void GlSceneTarget::Free() {
 void GlSceneTarget::Resize(PixelSize size) {
   if (size == size_ && framebuffer_) return;
   Free();
+  if (size.width <= 0 || size.height <= 0) return;
   glGenTextures(1, &colour_);
   glBindTexture(GL_TEXTURE_2D, colour_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -2,11 +2,17 @@
 // The off-screen targets a frame draws into: the scene at the quality
 // level's render scale (colour texture and depth), and the torch's shadow
 // map (a depth texture compared on sampling). Both are reallocated only
-// when their size changes; size 0 frees the shadow map.
+// when their size changes; size 0 frees either.
 #include "engine/platform/Window.h"
 #include "engine/render/gl/GlApi.h"
 
 namespace engine::gl {
+
+// Where a pass draws: a framebuffer (0: the window's own) and its size.
+struct Surface {
+  GLuint framebuffer = 0;
+  PixelSize size;
+};
 
 class GlSceneTarget {
   GLuint framebuffer_ = 0;
@@ -25,6 +31,7 @@ class GlSceneTarget {
   PixelSize size() const { return size_; }
   GLuint framebuffer() const { return framebuffer_; }
   GLuint colour() const { return colour_; }
+  Surface surface() const { return {framebuffer_, size_}; }
 
  private:
   void Free();
