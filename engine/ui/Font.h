@@ -1,9 +1,9 @@
 #pragma once
 // A TrueType font packaged as .ttf under the resource roots; labels name it
 // by path. The renderer builds glyph atlases from the file's bytes. A file
-// that is not a font is refused when loaded; its bytes are then dropped and
-// read again when a renderer first asks for them, so a run that draws no
-// text (headless) keeps none of the font in memory.
+// that is not a font is refused when loaded (checked without reading its
+// glyph outlines); its bytes are read when a renderer first asks for them,
+// so a run that draws no text (headless) keeps none of the font in memory.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
