@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <fmt/format.h>
 
+#include "engine/core/Log.h"
 #include "engine/render/gl/GlShaders.h"
 
 namespace engine::gl {
@@ -395,7 +397,7 @@ void GlScenePass::ReachLights() {
   }
 }
 
-GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, unsigned mask) {
+GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, unsigned mask, FrameStats& stats) {
   const RenderFrame& frame = fv.frame;
   const Shadow& shadow = fv.shadow;
   const Vec3 eye = fv.eye;
@@ -412,6 +414,8 @@ GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, unsigned mask) {
   const int fog = static_cast<int>(FogOf(frame.environment.fog).x);
   Lit& v = LitVariant({count, spots, shadowed, fog, fv.post.on});
   v.program->Use();
+  if (!v.drawnWith) ++stats.variantsFirstDrawn;
+  v.drawnWith = true;
   if (fv.post.on) v.post.Set(fv.post);
 
   std::array<Vec4, kMaxLights> position{}, direction{}, colour{};
@@ -540,11 +544,93 @@ void GlScenePass::DrawLit(const FrameView& v, FrameStats& stats) {
   glDepthMask(GL_TRUE);
   unsigned current = ~0u;
   for (const Batch& b : batches_) {
-    if (b.lights != current) UseLit(v, current = b.lights);
+    if (b.lights != current) UseLit(v, current = b.lights, stats);
     DrawBatch(b, stats);
     stats.objectLights += static_cast<int>(b.count) * std::popcount(b.lights);
   }
   stats.lightsUsed = std::max(stats.lightsUsed, static_cast<int>(lights_.size()));
+  WarmVariants(v);
+}
+
+namespace {
+
+// At most this many variants are readied in one frame, so that readying
+// them is no hitch of its own: a house of a torch and five lamps has a dozen,
+// ready within the first frames after its load.
+constexpr int kWarmedPerFrame = 4;
+
+}  // namespace
+
+// A software rasteriser (and many a phone's driver) makes a program's code
+// for the state it is drawn in only when it is first drawn with; for the lit
+// program that is tens of milliseconds, a hitch the first time the player
+// looks where one more lamp reaches. The variants a view of this frame's
+// lights can ask for are few (a count up to kMaxLights, how many of them are
+// spots, whether the first has the shadow), so each is drawn with once,
+// scissored to nothing, as soon as the frame has the lights that need it.
+void GlScenePass::WarmVariants(const FrameView& v) {
+  if (batches_.empty() || !warming_) return;
+  int lights = 0, spots = 0;
+  for (const RenderFrame::LightDraw& l : v.frame.lights) {
+    if (l.intensity <= 0.f || (l.type != LightType::Directional && l.range <= 0.f)) continue;
+    ++lights;
+    if (l.type == LightType::Spot && &l != v.shadow.light) ++spots;  // the shadowed one has keys of its own
+  }
+  lights = std::min(lights, kMaxLights);
+  const bool shadowed = v.shadow.drawn;
+  const int fog = static_cast<int>(FogOf(v.frame.environment.fog).x);
+  // The two kinds of texture a surface has: the white one of an untextured
+  // material, and a picture's, with mipmaps.
+  const GLuint white = textures_.white();
+  GLuint picture = white;
+  for (const Batch& b : batches_)
+    if (b.texture != white) {
+      picture = b.texture;
+      break;
+    }
+  int warmed = 0;
+  bool bound = false;
+  auto warm = [&](const LitKey& key) {
+    if (warmed >= kWarmedPerFrame) return;
+    Lit& lit = LitVariant(key);
+    if (lit.drawnWith) return;
+    if (!bound) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 0, 0);
+      meshes_.Bind(*batches_.back().mesh, batches_.back().first);
+      bound = true;
+    }
+    lit.program->Use();
+    glUniform1i(lit.texture, 0);
+    if (key.shadow) {
+      glUniform1i(lit.shadowMap, 1);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, v.map.depth());
+      glActiveTexture(GL_TEXTURE0);
+    }
+    for (const GLuint texture : {white, picture}) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+      if (picture == white) break;
+    }
+    lit.drawnWith = true;
+    ++warmed;
+  };
+  try {
+    for (int count = 0; count <= lights; ++count) {
+      // Without the shadow: up to `spots` spots among them; with it, the
+      // shadowed spot first and up to `spots` more.
+      for (int s = 0; s <= std::min(count, spots); ++s) warm({count, s, false, fog, v.post.on});
+      if (shadowed && count > 0)
+        for (int s = 1; s <= std::min(count, spots + 1); ++s) warm({count, s, true, fog, v.post.on});
+    }
+  } catch (const std::exception& e) {
+    // A variant the driver refuses breaks the scene only if a view needs it.
+    warming_ = false;
+    Log::Error(fmt::format("Readying the lit program's variants: {}; the others are made when first drawn with",
+                           e.what()));
+  }
+  if (bound) glDisable(GL_SCISSOR_TEST);
 }
 
 // The background colour where no opaque mesh was drawn (the depth test
@@ -574,7 +660,7 @@ void GlScenePass::DrawSeeThrough(const FrameView& v, FrameStats& stats) {
     glDepthMask(GL_FALSE);
     for (size_t i = opaque_; i < items_.size(); ++i) {
       const Item& it = items_[i];
-      UseLit(v, it.lights);
+      UseLit(v, it.lights, stats);
       DrawBatch({it.mesh, it.texture, it.lights, seeThroughFirst_ + (i - opaque_), 1, 0.f}, stats);
     }
     glDisable(GL_BLEND);

@@ -11,7 +11,10 @@
 // directional, point and spot lights that reach the view (the ones nearest
 // it when there are more), the shadow of the one spot light, emission, then
 // fog. Each mesh is shaded with only the lights whose reach touches it, so
-// that a chair far from a lamp does not pay for the lamp.
+// that a chair far from a lamp does not pay for the lamp. The lit
+// program's variants that the frame's lights can ask for are drawn with
+// once ahead of their use, so that the driver's compile of one is not a
+// hitch when a view first needs it.
 #include <map>
 #include <compare>
 #include <memory>
@@ -96,6 +99,7 @@ class GlScenePass {
     GLint viewProjection, shadowMatrix, texture, shadowMap, ambient, camera, lightPosition, lightDirection,
         lightColor, lightCone, fogColor, fog;
     PostUniforms post;
+    bool drawnWith = false;  // the driver has made its code for it (it is made on a first draw)
   };
   struct Unlit {
     std::unique_ptr<GlProgram> program;
@@ -129,6 +133,7 @@ class GlScenePass {
   GLint backdropColour_ = -1;
   PostUniforms backdropPost_;
   GLuint emptyArray_ = 0;  // the backdrop's triangle comes from its vertex ids
+  bool warming_ = true;    // off once a variant could not be made ahead of its use
   GLuint streamArray_ = 0;
   GLuint streamBuffer_ = 0;
   // Kept between frames so that a frame allocates nothing.
@@ -170,9 +175,14 @@ class GlScenePass {
   // see-through items.
   void BatchMeshes();
   // Binds the variant for the lights of `mask` and sets its uniforms.
-  Lit& UseLit(const FrameView& v, unsigned mask);
+  Lit& UseLit(const FrameView& v, unsigned mask, FrameStats& stats);
   void DrawBatch(const Batch& b, FrameStats& stats);
   void DrawLit(const FrameView& v, FrameStats& stats);
+  // Draws nothing, once, with each variant the frame's lights may soon ask
+  // for (DrawLit's state: the target, the depth test, both kinds of
+  // texture), so that a view that first needs one does not wait for the
+  // driver to make its code.
+  void WarmVariants(const FrameView& v);
   void DrawBackdrop(const Color& background, const Post& post, FrameStats& stats);
   void DrawSeeThrough(const FrameView& v, FrameStats& stats);
 

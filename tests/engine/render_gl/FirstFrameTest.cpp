@@ -40,6 +40,19 @@ TEST_F(FirstFrame, ProgramsCompiledOnFirstUseDrawTheSameFrame) {
   }
 }
 
+// Looking away from the lit wall, the frames ready the lit variants the
+// frame's lights can ask for; turning to the wall then draws with none the
+// driver has not made already, so the turn has no hitch.
+TEST_F(FirstFrame, TheLitVariantsAreReadyBeforeAViewNeedsThem) {
+  engine::QualitySettings::SetLevel(3, true);
+  Load("Variants");
+  Shot(5);
+  Find("Camera").transform().SetLocalEulerAngles({0, 0, 0});
+  const engine::Screenshot wall = Shot();
+  EXPECT_EQ(gl->stats().variantsFirstDrawn, 0);
+  EXPECT_GT(Brightness(wall, {150, 80, 20, 20}), 0.3f) << "the torch lights the wall's middle";
+}
+
 // A level switched to in the middle of the frames picks a composite that may
 // not be made yet: the frame still shows the scene, with the level's post pass.
 TEST_F(FirstFrame, EveryQualityLevelDrawsItsFirstFrame) {
