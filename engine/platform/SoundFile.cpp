@@ -27,17 +27,17 @@ struct Pcm {
 [[noreturn]] void NotSound(const std::string& what) { throw std::runtime_error(what); }
 
 Pcm ReadWav(const std::vector<std::uint8_t>& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec layout;  // the file's sample format, channels and rate
   Uint8* samples = nullptr;
   Uint32 bytes = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &samples, &bytes))
+  if (!SDL_LoadWAV_RW(rw, 1, &layout, &samples, &bytes))
     NotSound(std::string("not a WAV file SDL can read: ") + SDL_GetError());
   Pcm pcm;
   pcm.owner = {samples, [](void* p) { SDL_FreeWAV(static_cast<Uint8*>(p)); }};
-  pcm.format = spec.format;
-  pcm.channels = spec.channels;
-  pcm.frequency = spec.freq;
+  pcm.format = layout.format;
+  pcm.channels = layout.channels;
+  pcm.frequency = layout.freq;
   pcm.bytes = samples;
   pcm.size = bytes;
   return pcm;
