@@ -124,8 +124,9 @@ PixelSize GlRenderer::SceneSize(PixelSize screen) const {
 
 // A scene of the window's size is drawn straight into the window (which
 // then needs a depth buffer of its own), with the post pass in its shaders:
-// a full-screen copy less, which on a software rasteriser is a good part of
-// the frame and on a phone its bandwidth.
+// a phone's GPU no longer stores a window-sized colour and depth target each
+// frame and reads it back for the composite. On llvmpipe it is about even:
+// the post work moves into every pixel the scene shades (bench/README.md).
 bool GlRenderer::Straight(PixelSize screen) const {
   return window_->depthBits() > 0 && SceneSize(screen) == screen;
 }
