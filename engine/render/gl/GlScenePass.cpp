@@ -76,6 +76,12 @@ Vec4 FogOf(const Fog& fog) {
   return {mode, fog.density, fog.start, fog.end};
 }
 
+// Whether a light lights anything at all: on, and with a reach unless it is
+// directional.
+bool Shines(const RenderFrame::LightDraw& l) {
+  return l.intensity > 0.f && (l.type == LightType::Directional || l.range > 0.f);
+}
+
 constexpr float kShadowNear = 0.05f;
 
 // The spot light's view of its cone, as a projection, and how many texels
@@ -221,7 +227,7 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
   const Vec3 eye = EyeOf(frame.views.front().view);
   float nearest = std::numeric_limits<float>::max();
   for (const RenderFrame::LightDraw& l : frame.lights) {
-    if (l.type != LightType::Spot || !l.shadows || l.intensity <= 0.f || l.range <= 0.f) continue;
+    if (l.type != LightType::Spot || !l.shadows || !Shines(l)) continue;
     const float d = glm::distance(l.position, eye);
     if (d < nearest) {
       nearest = d;
@@ -350,9 +356,8 @@ void GlScenePass::ChooseLights(const FrameView& v) {
   const Planes frustum = FrustumOf(v.viewProjection);
   lights_.clear();
   for (const RenderFrame::LightDraw& l : v.frame.lights) {
-    if (l.intensity <= 0.f) continue;
     // A light whose reach misses the view lights nothing in it.
-    if (l.type != LightType::Directional && (l.range <= 0.f || !SphereInside(frustum, l.position, l.range))) continue;
+    if (!Shines(l) || (l.type != LightType::Directional && !SphereInside(frustum, l.position, l.range))) continue;
     lights_.push_back(&l);
   }
   // Directional lights first, then by how close the light's reach comes to
@@ -572,13 +577,17 @@ void GlScenePass::WarmVariants(const FrameView& v) {
   if (batches_.empty() || !warming_) return;
   int lights = 0, spots = 0;
   for (const RenderFrame::LightDraw& l : v.frame.lights) {
-    if (l.intensity <= 0.f || (l.type != LightType::Directional && l.range <= 0.f)) continue;
+    if (!Shines(l)) continue;
     ++lights;
     if (l.type == LightType::Spot && &l != v.shadow.light) ++spots;  // the shadowed one has keys of its own
   }
   lights = std::min(lights, kMaxLights);
   const bool shadowed = v.shadow.drawn;
   const int fog = static_cast<int>(FogOf(v.frame.environment.fog).x);
+  // Once every variant of these lights is ready, later frames of the same
+  // lights have nothing to look up.
+  const WarmedFor wanted{lights, spots, shadowed, fog, v.post.on};
+  if (wanted == warmedFor_) return;
   // The two kinds of texture a surface has: the white one of an untextured
   // material, and a picture's, with mipmaps.
   const GLuint white = textures_.white();
@@ -631,6 +640,7 @@ void GlScenePass::WarmVariants(const FrameView& v) {
                            e.what()));
   }
   if (bound) glDisable(GL_SCISSOR_TEST);
+  if (warmed < kWarmedPerFrame) warmedFor_ = wanted;
 }
 
 // The background colour where no opaque mesh was drawn (the depth test

@@ -134,6 +134,16 @@ class GlScenePass {
   PostUniforms backdropPost_;
   GLuint emptyArray_ = 0;  // the backdrop's triangle comes from its vertex ids
   bool warming_ = true;    // off once a variant could not be made ahead of its use
+  // The lights whose variants are all ready (WarmVariants): how many, how
+  // many unshadowed spots, the shadow, the fog, the post pass.
+  struct WarmedFor {
+    int lights = -1, spots = 0;
+    bool shadowed = false;
+    int fog = 0;
+    bool post = false;
+    friend bool operator==(const WarmedFor&, const WarmedFor&) = default;
+  };
+  WarmedFor warmedFor_;
   GLuint streamArray_ = 0;
   GLuint streamBuffer_ = 0;
   // Kept between frames so that a frame allocates nothing.
