@@ -15,6 +15,7 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 # TinyGLTF: a shared library that already holds the implementation (and uses
 # libstb's), so no TINYGLTF_IMPLEMENTATION.
 find_package(TinyGLTF CONFIG REQUIRED)
+find_package(meshoptimizer CONFIG REQUIRED)
 
 # stb: libstb.so already holds the implementations, so no STB_*_IMPLEMENTATION.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

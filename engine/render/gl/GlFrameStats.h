@@ -14,6 +14,7 @@ struct FrameStats {
   int views = 0;
   int drawCalls = 0;
   int meshesDrawn = 0;     // after culling, all views
+  int coarseMeshes = 0;    // of those, drawn with their coarse copy
   int lightsUsed = 0;
   int objectLights = 0;    // over the opaque meshes drawn, the lights each is shaded with
   int variantsFirstDrawn = 0;  // lit variants a view drew with that no frame had readied (WarmVariants)

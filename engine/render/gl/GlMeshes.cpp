@@ -1,5 +1,7 @@
 #include "engine/render/gl/GlMeshes.h"
 
+#include <meshoptimizer.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -38,6 +40,32 @@ bool Closed(const Mesh& mesh, const std::vector<std::uint32_t>& indices) {
     if (twin == edges.end() || twin->second != count) return false;
   }
   return true;
+}
+
+// The coarse copy: about a quarter of the triangles, as far as the surface
+// can go there without straying by more than a fiftieth of the mesh's size.
+// Meshes of fewer triangles, or that cannot lose a quarter within that
+// bound, have none.
+constexpr size_t kCoarseFromTriangles = 200;
+constexpr float kCoarseShare = 0.25f;
+constexpr float kCoarseMostError = 0.02f;
+
+// Appends the coarse copy's indices to `indices` (meshoptimizer's
+// simplifier, which keeps the seams of normals and uvs where they are).
+void AddCoarse(const Mesh& mesh, std::vector<std::uint32_t>& indices, GlMesh& gpu) {
+  const size_t full = indices.size();
+  if (full / 3 < kCoarseFromTriangles) return;
+  const float* positions = &mesh.positions[0].x;
+  const size_t vertices = mesh.positions.size();
+  const size_t target = static_cast<size_t>(static_cast<float>(full / 3) * kCoarseShare) * 3;
+  std::vector<std::uint32_t> coarse(full);
+  float error = 0.f;
+  coarse.resize(meshopt_simplify(coarse.data(), indices.data(), full, positions, vertices, sizeof(Vec3), target,
+                                 kCoarseMostError, 0, &error));
+  if (coarse.empty() || coarse.size() * 4 > full * 3) return;
+  gpu.coarseCount = static_cast<GLsizei>(coarse.size());
+  gpu.coarseError = error * meshopt_simplifyScale(positions, vertices, sizeof(Vec3));
+  indices.insert(indices.end(), coarse.begin(), coarse.end());
 }
 
 }  // namespace
@@ -81,11 +109,13 @@ GlMesh GlMeshes::Upload(const Mesh& mesh) {
   }
   gpu.indexCount = static_cast<GLsizei>(indices.size());
   gpu.closed = Closed(mesh, indices);
+  AddCoarse(mesh, indices, gpu);
 
   Vec3 lo, hi;
   mesh.Bounds(lo, hi);
   gpu.centre = (lo + hi) * 0.5f;
-  gpu.radius = glm::length(hi - lo) * 0.5f;
+  gpu.halfSize = (hi - lo) * 0.5f;
+  gpu.radius = glm::length(gpu.halfSize);
 
   glGenVertexArrays(1, &gpu.vertexArray);
   glBindVertexArray(gpu.vertexArray);

@@ -26,8 +26,17 @@ struct GlMesh {
   GLuint vertices = 0;
   GLuint indices = 0;
   GLsizei indexCount = 0;
-  // A sphere around the mesh in its own frame, for culling.
+  // A coarser copy of the surface for where it is small on screen: its
+  // indices follow the full ones in the same buffer (none: 0), over the same
+  // vertices. `coarseError` is how far, in the mesh's own units, the coarse
+  // surface may stray from the full one.
+  GLsizei coarseCount = 0;
+  float coarseError = 0.f;
+  // The mesh's box in its own frame (its middle and half its size on each
+  // axis), and the sphere around that box, for culling and for which lights
+  // reach it.
   Vec3 centre{0.f};
+  Vec3 halfSize{0.f};
   float radius = 0.f;
   // Every edge joins two triangles: the surface has an inside, and its back
   // faces alone make its shadow.

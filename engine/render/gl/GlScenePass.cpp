@@ -45,6 +45,45 @@ Sphere WorldSphere(const GlMesh& mesh, const Mat4& world) {
   return {Vec3(world * Vec4(mesh.centre, 1.f)), mesh.radius * scale};
 }
 
+// The mesh's box in the world: its middle and, along each of its axes, the
+// half side as a vector. A wall 8 m long and 10 cm thick has a sphere of 4 m
+// round it, which reaches into views and lamps' ranges the wall is far
+// from; its box does not.
+struct Box {
+  Vec3 centre;
+  std::array<Vec3, 3> half;
+};
+
+Box WorldBox(const GlMesh& mesh, const Mat4& world) {
+  return {Vec3(world * Vec4(mesh.centre, 1.f)),
+          {Vec3(world[0]) * mesh.halfSize.x, Vec3(world[1]) * mesh.halfSize.y, Vec3(world[2]) * mesh.halfSize.z}};
+}
+
+bool BoxInside(const Planes& planes, const Box& b) {
+  for (const Vec4& p : planes) {
+    const Vec3 n(p);
+    const float reach = std::abs(glm::dot(n, b.half[0])) + std::abs(glm::dot(n, b.half[1])) +
+                        std::abs(glm::dot(n, b.half[2]));
+    if (glm::dot(n, b.centre) + p.w < -reach) return false;
+  }
+  return true;
+}
+
+// The square of the distance from a point to the box; 0 inside it. The
+// world matrices have no shear, so the box's axes are square to each other.
+float DistanceSquared(const Box& b, Vec3 p) {
+  const Vec3 d = p - b.centre;
+  float outside = 0.f;
+  for (const Vec3& h : b.half) {
+    const float length2 = glm::dot(h, h);
+    if (length2 <= 0.f) continue;
+    const float length = std::sqrt(length2);
+    const float beyond = std::abs(glm::dot(d, h)) / length - length;
+    if (beyond > 0.f) outside += beyond * beyond;
+  }
+  return outside;
+}
+
 Vec3 EyeOf(const Mat4& view) { return Vec3(glm::inverse(view)[3]); }
 Vec3 RowOf(const Mat4& m, int i) { return {m[0][i], m[1][i], m[2][i]}; }
 
@@ -82,6 +121,32 @@ bool Shines(const RenderFrame::LightDraw& l) {
   return l.intensity > 0.f && (l.type == LightType::Directional || l.range > 0.f);
 }
 
+// A mesh is drawn with its coarse copy where that strays from the full one
+// by under this many pixels of the view (or texels of the shadow map): the
+// furniture across a room, whose small triangles cost a software rasteriser
+// (and a phone's GPU) a block of pixels each however few they cover.
+constexpr float kCoarsePixels = 2.f;
+
+// How many pixels a metre covers in a view: a metre away from the eye for
+// a perspective, anywhere for an orthographic projection.
+struct PixelScale {
+  float pixelsPerMetre;
+  bool perspective;
+};
+
+PixelScale PixelScaleOf(const Mat4& projection, int height) {
+  return {std::abs(projection[1][1]) * 0.5f * static_cast<float>(height), projection[3][3] == 0.f};
+}
+
+// Whether the mesh is drawn coarse, seen from `eye`; the distance is to its
+// box's nearest point.
+bool Coarse(const GlMesh& mesh, const Mat4& world, Vec3 eye, PixelScale view) {
+  if (mesh.coarseCount == 0) return false;
+  const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+  const float distance = view.perspective ? std::sqrt(DistanceSquared(WorldBox(mesh, world), eye)) : 1.f;
+  return mesh.coarseError * scale * view.pixelsPerMetre < kCoarsePixels * distance;
+}
+
 constexpr float kShadowNear = 0.05f;
 
 // The spot light's view of its cone, as a projection, and how many texels
@@ -91,6 +156,7 @@ constexpr float kShadowNear = 0.05f;
 struct SpotView {
   Mat4 viewProjection;
   int texels;
+  PixelScale scale;  // in texels of the map
 };
 
 SpotView SpotViewOf(const RenderFrame::LightDraw& l, int mapSize) {
@@ -103,7 +169,7 @@ SpotView SpotViewOf(const RenderFrame::LightDraw& l, int mapSize) {
       static_cast<int>(std::ceil(static_cast<float>(mapSize) * std::tan(fov * 0.5f) / std::tan(density * 0.5f))), 1,
       mapSize);
   const Mat4 projection = glm::perspectiveLH_NO(fov, 1.f, kShadowNear, std::max(l.range, kShadowNear * 2.f));
-  return {projection * view, texels};
+  return {projection * view, texels, PixelScaleOf(projection, texels)};
 }
 
 // Clip space to the texture coordinates of the map's lower left square of
@@ -244,9 +310,10 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
     if (!d.castShadows || !d.mesh) continue;
     const GlMesh& mesh = meshes_.Get(d.mesh);
     if (mesh.indexCount == 0) continue;
+    if (!BoxInside(frustum, WorldBox(mesh, d.world))) continue;
     const Sphere s = WorldSphere(mesh, d.world);
-    if (!SphereInside(frustum, s.centre, s.radius)) continue;
-    items_.push_back({&mesh, 0, 0u, glm::distance(s.centre, shadow.light->position), &d});
+    items_.push_back({&mesh, 0, 0u, glm::distance(s.centre, shadow.light->position), &d,
+                      Coarse(mesh, d.world, shadow.light->position, spot.scale)});
     casters_.push_back({&mesh, d.world});
   }
   shadow.drawn = true;
@@ -267,12 +334,14 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
 
   // Batches of one mesh, the nearest to the light first, so that the depth
   // test spares what is behind.
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.coarse < b.coarse;
+  });
   instances_.clear();
   batches_.clear();
   for (const Item& it : items_) {
-    if (batches_.empty() || batches_.back().mesh != it.mesh)
-      batches_.push_back({it.mesh, 0, 0u, instances_.size(), 0, it.distance});
+    if (batches_.empty() || batches_.back().mesh != it.mesh || batches_.back().coarse != it.coarse)
+      batches_.push_back({it.mesh, 0, 0u, instances_.size(), 0, it.distance, it.coarse});
     instances_.push_back(InstanceOf(*it.draw));
     ++batches_.back().count;
     batches_.back().distance = std::min(batches_.back().distance, it.distance);
@@ -305,8 +374,7 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
     else
       glDisable(GL_CULL_FACE);
     meshes_.Bind(*b.mesh, b.first);
-    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.count));
+    DrawInstances(b);
     ++stats.drawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -374,14 +442,14 @@ void GlScenePass::ChooseLights(const FrameView& v) {
 
 namespace {
 
-// Whether a light's reach touches a sphere: a directional light reaches
-// everything; a point light its range; a spot light the part of its range
-// inside its cone.
-bool Reaches(const RenderFrame::LightDraw& l, const Sphere& s) {
+// Whether a light's reach touches a mesh: a directional light reaches
+// everything; a point light the box within its range; a spot light that,
+// where the box's sphere meets its cone.
+bool Reaches(const RenderFrame::LightDraw& l, const Box& box, const Sphere& s) {
   if (l.type == LightType::Directional) return true;
+  if (DistanceSquared(box, l.position) > l.range * l.range) return false;
   const Vec3 d = s.centre - l.position;
   const float distance = glm::length(d);
-  if (distance > l.range + s.radius) return false;
   if (l.type != LightType::Spot || distance <= s.radius) return true;
   const Vec3 dir = glm::length(l.direction) > 0.f ? glm::normalize(l.direction) : kForward;
   const float half = glm::radians(std::min(l.spotAngle * 0.5f, 89.f));
@@ -396,9 +464,10 @@ bool Reaches(const RenderFrame::LightDraw& l, const Sphere& s) {
 void GlScenePass::ReachLights() {
   for (Item& it : items_) {
     it.lights = 0;
+    const Box box = WorldBox(*it.mesh, it.draw->world);
     const Sphere s = WorldSphere(*it.mesh, it.draw->world);
     for (size_t i = 0; i < lights_.size(); ++i)
-      if (Reaches(*lights_[i], s)) it.lights |= 1u << i;
+      if (Reaches(*lights_[i], box, s)) it.lights |= 1u << i;
   }
 }
 
@@ -479,19 +548,21 @@ void GlScenePass::DrawMeshes(const FrameView& v, FrameStats& stats) {
   if (v.first && v.post.on) DrawBackdrop(v.view.background, v.post, stats);
   if (!instances_.empty()) DrawSeeThrough(v, stats);
   stats.meshesDrawn += static_cast<int>(items_.size());
+  stats.coarseMeshes += static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.coarse; }));
 }
 
 void GlScenePass::CullMeshes(const FrameView& v) {
   const Planes frustum = FrustumOf(v.viewProjection);
+  const PixelScale pixels = PixelScaleOf(v.view.projection, v.target.height);
   items_.clear();
   for (const RenderFrame::MeshDraw& d : v.frame.meshes) {
     if (!d.mesh || !v.view.cullingMask.Contains(d.layer)) continue;
     const GlMesh& mesh = meshes_.Get(d.mesh);
     if (mesh.indexCount == 0) continue;
+    if (!BoxInside(frustum, WorldBox(mesh, d.world))) continue;
     const Sphere s = WorldSphere(mesh, d.world);
-    if (!SphereInside(frustum, s.centre, s.radius)) continue;
     const GLuint texture = textures_.ForMaterial(*d.material);
-    items_.push_back({&mesh, texture, 0u, glm::distance(s.centre, v.eye), &d});
+    items_.push_back({&mesh, texture, 0u, glm::distance(s.centre, v.eye), &d, Coarse(mesh, d.world, v.eye, pixels)});
   }
   // Opaque ones first; see-through ones after them, farthest first.
   auto seeThrough = [](const Item& i) { return i.draw->material->blend || i.draw->color.a < 0.999f; };
@@ -504,6 +575,7 @@ void GlScenePass::BatchMeshes() {
   // Runs of one mesh, texture and light list make the batches.
   std::sort(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(opaque_), [](const Item& a, const Item& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.coarse != b.coarse) return a.coarse < b.coarse;
     if (a.texture != b.texture) return a.texture < b.texture;
     if (a.lights != b.lights) return a.lights < b.lights;
     return a.distance < b.distance;
@@ -512,8 +584,9 @@ void GlScenePass::BatchMeshes() {
   for (size_t i = 0; i < opaque_; ++i) {
     const Item& it = items_[i];
     const Batch* last = batches_.empty() ? nullptr : &batches_.back();
-    if (!last || last->mesh != it.mesh || last->texture != it.texture || last->lights != it.lights)
-      batches_.push_back({it.mesh, it.texture, it.lights, i, 0, it.distance});
+    if (!last || last->mesh != it.mesh || last->coarse != it.coarse || last->texture != it.texture ||
+        last->lights != it.lights)
+      batches_.push_back({it.mesh, it.texture, it.lights, i, 0, it.distance, it.coarse});
     ++batches_.back().count;
   }
   // Nearest batches first, so that the depth test spares hidden pixels.
@@ -528,10 +601,17 @@ void GlScenePass::BatchMeshes() {
   for (size_t i = opaque_; i < items_.size(); ++i) instances_.push_back(InstanceOf(*items_[i].draw));
 }
 
+void GlScenePass::DrawInstances(const Batch& b) {
+  const GLsizei count = b.coarse ? b.mesh->coarseCount : b.mesh->indexCount;
+  const size_t first = b.coarse ? static_cast<size_t>(b.mesh->indexCount) : 0;
+  glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(first * sizeof(std::uint32_t)), static_cast<GLsizei>(b.count));
+}
+
 void GlScenePass::DrawBatch(const Batch& b, FrameStats& stats) {
   meshes_.Bind(*b.mesh, b.first);
   glBindTexture(GL_TEXTURE_2D, b.texture);
-  glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+  DrawInstances(b);
   ++stats.drawCalls;
 }
 
@@ -671,7 +751,7 @@ void GlScenePass::DrawSeeThrough(const FrameView& v, FrameStats& stats) {
     for (size_t i = opaque_; i < items_.size(); ++i) {
       const Item& it = items_[i];
       UseLit(v, it.lights, stats);
-      DrawBatch({it.mesh, it.texture, it.lights, seeThroughFirst_ + (i - opaque_), 1, 0.f}, stats);
+      DrawBatch({it.mesh, it.texture, it.lights, seeThroughFirst_ + (i - opaque_), 1, 0.f, it.coarse}, stats);
     }
     glDisable(GL_BLEND);
   }

@@ -65,6 +65,7 @@ class GlScenePass {
     unsigned lights;  // the lights of lights_ that reach it, one bit each
     float distance;
     const RenderFrame::MeshDraw* draw;
+    bool coarse = false;  // drawn with the mesh's coarse copy: it strays by under a pixel
   };
   struct Batch {
     const GlMesh* mesh;
@@ -73,6 +74,7 @@ class GlScenePass {
     size_t first;
     size_t count;
     float distance;
+    bool coarse = false;
   };
   struct UnlitRun {
     GLuint texture;
@@ -186,6 +188,8 @@ class GlScenePass {
   void BatchMeshes();
   // Binds the variant for the lights of `mask` and sets its uniforms.
   Lit& UseLit(const FrameView& v, unsigned mask, FrameStats& stats);
+  // The batch's instances of its mesh, full or coarse, in the bound program.
+  void DrawInstances(const Batch& b);
   void DrawBatch(const Batch& b, FrameStats& stats);
   void DrawLit(const FrameView& v, FrameStats& stats);
   // Draws nothing, once, with each variant the frame's lights may soon ask
