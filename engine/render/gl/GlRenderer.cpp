@@ -232,6 +232,14 @@ void GlRenderer::Composite(PixelSize screen) {
   const CompositeProgram& c = CompositeFor(target_->size() == screen, level_.postProcessing);
   c.program->Use();
   glActiveTexture(GL_TEXTURE0);
+  // A scene of a whole fraction of the window's size (the lowest level's
+  // half) is scaled up by repeating each pixel, which reads one texel where
+  // filtering reads four: on llvmpipe the upscale costs about a third less.
+  // Other fractions are filtered, or their pixels would repeat unevenly.
+  const PixelSize scene = target_->size();
+  target_->SampleNearest(scene.width > 0 && scene.height > 0 && screen.width % scene.width == 0 &&
+                         screen.height % scene.height == 0 &&
+                         screen.width / scene.width == screen.height / scene.height);
   glBindTexture(GL_TEXTURE_2D, target_->colour());
   glUniform1i(c.scene, 0);
   if (level_.postProcessing) c.post.Set(PostFor(screen));

@@ -24,6 +24,16 @@ void GlSceneTarget::Free() {
   if (depth_) glDeleteRenderbuffers(1, &depth_);
   framebuffer_ = colour_ = depth_ = 0;
   size_ = {};
+  nearest_ = false;
+}
+
+void GlSceneTarget::SampleNearest(bool nearest) {
+  if (nearest == nearest_ || !colour_) return;
+  nearest_ = nearest;
+  const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+  glBindTexture(GL_TEXTURE_2D, colour_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 void GlSceneTarget::Resize(PixelSize size) {

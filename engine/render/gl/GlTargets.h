@@ -19,6 +19,7 @@ class GlSceneTarget {
   GLuint colour_ = 0;
   GLuint depth_ = 0;
   PixelSize size_;
+  bool nearest_ = false;  // its colour is sampled from the nearest texel, not filtered
 
  public:
   GlSceneTarget() = default;
@@ -32,6 +33,9 @@ class GlSceneTarget {
   GLuint framebuffer() const { return framebuffer_; }
   GLuint colour() const { return colour_; }
   Surface surface() const { return {framebuffer_, size_}; }
+  // How its colour is sampled when it is shown: filtered, or from the
+  // nearest texel.
+  void SampleNearest(bool nearest);
 
  private:
   void Free();

@@ -1,0 +1,54 @@
+// What the renderer spares where no player could see it: a mesh whose box
+// is out of the view, the full triangles of a many-sided mesh far away, and
+// the filtering of a scene of half the window's size.
+#include "GlTestSupport.h"
+
+#include "engine/render/Quality.h"
+
+namespace {
+
+class Detail : public gltest::GlTest {};
+
+// The sphere is drawn in full from near by and with its coarse copy from
+// across a big room; the box has too few triangles for a copy. The long
+// wall behind the camera, whose round bound reaches far into the view, is
+// not drawn from anywhere.
+TEST_F(Detail, AManySidedMeshIsDrawnCoarseOnlyWhereItIsSmall) {
+  Load("Detail");
+  struct Case {
+    float cameraZ;
+    int coarse;
+  } cases[] = {{-1.2f, 0}, {-40.f, 1}};
+  for (const Case& c : cases) {
+    Find("Camera").transform().SetLocalPosition({0, 0, c.cameraZ});
+    Find("Wall").transform().SetLocalPosition({0, 0, c.cameraZ - 1.f});
+    Shot();
+    EXPECT_EQ(gl->stats().meshesDrawn, 2) << "the sphere and the box, camera at " << c.cameraZ;
+    EXPECT_EQ(gl->stats().coarseMeshes, c.coarse) << "camera at " << c.cameraZ;
+  }
+}
+
+// At the lowest level the scene is half the window each way, and each of
+// its pixels shows as a block of two by two; at the next level (three
+// quarters) the pixels are blended, since whole ones would repeat unevenly.
+TEST_F(Detail, AHalfSizedSceneIsShownByRepeatingEachPixel) {
+  Load("Detail");
+  Find("Camera").transform().SetLocalPosition({0, 0, -2.5f});
+  auto blendedBlocks = [](const engine::Screenshot& shot) {
+    int blended = 0;
+    for (int y = 0; y + 1 < shot.height; y += 2)
+      for (int x = 0; x + 1 < shot.width; x += 2) {
+        const engine::Color32 c = shot.At(x, y);
+        if (shot.At(x + 1, y) != c || shot.At(x, y + 1) != c || shot.At(x + 1, y + 1) != c) ++blended;
+      }
+    return blended;
+  };
+  ASSERT_TRUE(engine::QualitySettings::SetLevel(0, true));
+  const engine::Screenshot half = Shot();
+  ASSERT_EQ(gl->stats().sceneSize, (engine::PixelSize{half.width / 2, half.height / 2}));
+  EXPECT_EQ(blendedBlocks(half), 0);
+  ASSERT_TRUE(engine::QualitySettings::SetLevel(1, true));
+  EXPECT_GT(blendedBlocks(Shot()), 100) << "the sphere's edge and its shading, blended";
+}
+
+}  // namespace
