@@ -277,11 +277,14 @@ GlUiPass::Atlas* GlUiPass::AtlasFor(const std::shared_ptr<const Font>& font, int
     it = atlases_.end();
   }
   if (it == atlases_.end()) {
+    auto refused = refused_.find(key);
+    if (refused != refused_.end() && refused->second.lock() == font) return nullptr;
     Atlas a;
     try {
       a.glyphs = std::make_unique<GlyphAtlas>(font, pixelSize, whole ? std::u32string() : DecodeUtf8(text));
     } catch (const std::exception& e) {
       Log::Error(fmt::format("Font '{}' at {} pixels: {}", font->path(), pixelSize, e.what()));
+      refused_[key] = font;
       return nullptr;
     }
     a.font = font;
@@ -302,6 +305,7 @@ void GlUiPass::SweepAtlases() {
       ++it;
     }
   }
+  std::erase_if(refused_, [](const auto& r) { return r.second.expired(); });
 }
 
 const std::shared_ptr<const Font>& GlUiPass::DefaultFont() {

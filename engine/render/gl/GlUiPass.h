@@ -69,6 +69,8 @@ class GlUiPass {
   GLuint texture_ = 0;
   bool alphaOnly_ = false;
   std::map<std::pair<const Font*, int>, Atlas> atlases_;
+  // The fonts and sizes no atlas could be made of: said once, not tried again.
+  std::map<std::pair<const Font*, int>, std::weak_ptr<const Font>> refused_;
   std::shared_ptr<const Font> defaultFont_;
   bool defaultFontTried_ = false;
   long frame_ = 0;

@@ -2,7 +2,11 @@
 // back as pixels.
 #include "GlTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
@@ -115,6 +119,28 @@ TEST_F(UiDrawing, ALabelDrawsInTheFontItNames) {
   const int mono = widthOf(Shot());
   EXPECT_GT(proportional, 20);
   EXPECT_GT(mono, proportional * 3 / 2);
+}
+
+// A font file that changed after its load cannot be drawn with: its labels
+// are left out, and that is said once, not every frame.
+TEST_F(UiDrawing, AFontChangedAfterItsLoadIsRefusedOnce) {
+  Load("Label");
+  const auto file = std::filesystem::path(testing::TempDir()) / "Changed.ttf";
+  std::filesystem::copy_file(std::filesystem::path(HUSHABY_TEST_DIR) / "render_gl/fixtures/resources/fonts/Mono.ttf",
+                             file, std::filesystem::copy_options::overwrite_existing);
+  auto font = engine::Font::FromFile(file);
+  ASSERT_NE(font, nullptr);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a font any more";
+  std::vector<std::string> errors;
+  const int sink = engine::Log::AddSink([&](const engine::LogLine& line) {
+    if (line.level == engine::LogLevel::Error && line.text.find(file.string()) != std::string::npos)
+      errors.push_back(line.text);
+  });
+  Find("Canvas/Label").GetComponent<engine::Text>()->font = font;
+  Shot(5);
+  engine::Log::RemoveSink(sink);
+  EXPECT_EQ(errors.size(), 1u);
+  std::filesystem::remove(file);
 }
 
 // White squares: a plain button, one not interactable (greyed, half
