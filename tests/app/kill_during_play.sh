@@ -29,6 +29,10 @@ RANDOM=${3:-1}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen
+# A kill can land between two commands of a console round: the next write
+# to the game's input must fail (and end the round), not stop this script
+# with SIGPIPE.
+trap '' PIPE
 
 fail() {
   echo "round $round: $*" >&2
