@@ -678,16 +678,21 @@ void GlScenePass::WarmVariants(const FrameView& v) {
       break;
     }
   int warmed = 0;
-  bool bound = false;
+  bool scissored = false, meshBound = false;
+  auto scissor = [&] {
+    if (scissored) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    scissored = true;
+  };
   auto warm = [&](const LitKey& key) {
     if (warmed >= kWarmedPerFrame) return;
     Lit& lit = LitVariant(key);
     if (lit.drawnWith) return;
-    if (!bound) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(0, 0, 0, 0);
+    scissor();
+    if (!meshBound) {
       meshes_.Bind(*batches_.back().mesh, batches_.back().first);
-      bound = true;
+      meshBound = true;
     }
     lit.program->Use();
     glUniform1i(lit.texture, 0);
@@ -705,7 +710,37 @@ void GlScenePass::WarmVariants(const FrameView& v) {
     lit.drawnWith = true;
     ++warmed;
   };
+  // The unlit program of the frame's fog, in the blending its lines and
+  // particles are drawn with: a mist or the guide line shown for the first
+  // time is no hitch either.
+  auto warmUnlit = [&] {
+    Unlit& unlit = UnlitVariant({fog, v.post.on});
+    if (unlit.drawnWith) return;
+    scissor();
+    glBindVertexArray(streamArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    const std::array<float, 3 * kUnlitFloats> nothing{};
+    glBufferData(GL_ARRAY_BUFFER, sizeof nothing, nothing.data(), GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    unlit.program->Use();
+    glUniform1i(unlit.texture, 0);
+    for (const GLuint texture : {white, picture}) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      if (picture == white) break;
+    }
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    unlit.drawnWith = true;
+    ++warmed;
+  };
   try {
+    warmUnlit();
     for (int count = 0; count <= lights; ++count) {
       // Without the shadow: up to `spots` spots among them; with it, the
       // shadowed spot first and up to `spots` more.
@@ -716,10 +751,10 @@ void GlScenePass::WarmVariants(const FrameView& v) {
   } catch (const std::exception& e) {
     // A variant the driver refuses breaks the scene only if a view needs it.
     warming_ = false;
-    Log::Error(fmt::format("Readying the lit program's variants: {}; the others are made when first drawn with",
+    Log::Error(fmt::format("Readying the scene's program variants: {}; the others are made when first drawn with",
                            e.what()));
   }
-  if (bound) glDisable(GL_SCISSOR_TEST);
+  if (scissored) glDisable(GL_SCISSOR_TEST);
   if (warmed < kWarmedPerFrame) warmedFor_ = wanted;
 }
 
@@ -864,6 +899,8 @@ void GlScenePass::DrawUnlit(const FrameView& v, FrameStats& stats) {
   const Vec4 f = FogOf(fog);
   Unlit& u = UnlitVariant({static_cast<int>(f.x), v.post.on});
   u.program->Use();
+  if (!u.drawnWith) ++stats.variantsFirstDrawn;
+  u.drawnWith = true;
   if (v.post.on) u.post.Set(v.post);
   glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
   glUniform1i(u.texture, 0);

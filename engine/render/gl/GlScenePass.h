@@ -107,6 +107,7 @@ class GlScenePass {
     std::unique_ptr<GlProgram> program;
     GLint viewProjection, texture, disc, emission, camera, fogColor, fog;
     PostUniforms post;
+    bool drawnWith = false;  // as for Lit
   };
 
   GlContextKind kind_;
@@ -194,7 +195,8 @@ class GlScenePass {
   void DrawLit(const FrameView& v, FrameStats& stats);
   // Draws nothing, once, with each variant the frame's lights may soon ask
   // for (DrawLit's state: the target, the depth test, both kinds of
-  // texture), so that a view that first needs one does not wait for the
+  // texture), and with the unlit program of the frame's fog in DrawUnlit's
+  // blending, so that a view that first needs one does not wait for the
   // driver to make its code.
   void WarmVariants(const FrameView& v);
   void DrawBackdrop(const Color& background, const Post& post, FrameStats& stats);

@@ -41,15 +41,24 @@ TEST_F(FirstFrame, ProgramsCompiledOnFirstUseDrawTheSameFrame) {
 }
 
 // Looking away from the lit wall, the frames ready the lit variants the
-// frame's lights can ask for; turning to the wall then draws with none the
-// driver has not made already, so the turn has no hitch.
+// frame's lights can ask for, and the unlit program; turning to the wall as
+// a mist starts before it then draws with none the driver has not made
+// already, so the turn has no hitch.
 TEST_F(FirstFrame, TheLitVariantsAreReadyBeforeAViewNeedsThem) {
   engine::QualitySettings::SetLevel(3, true);
   Load("Variants");
   Shot(5);
   Find("Camera").transform().SetLocalEulerAngles({0, 0, 0});
-  const engine::Screenshot wall = Shot();
-  EXPECT_EQ(gl->stats().variantsFirstDrawn, 0);
+  Find("Mist").SetActive(true);
+  engine::Screenshot wall;
+  int unready = 0, particles = 0;
+  for (int frame = 0; frame < 3; ++frame) {
+    wall = Shot();
+    unready += gl->stats().variantsFirstDrawn;
+    particles += gl->stats().particlesDrawn;
+  }
+  EXPECT_GT(particles, 0);
+  EXPECT_EQ(unready, 0);
   EXPECT_GT(Brightness(wall, {150, 80, 20, 20}), 0.3f) << "the torch lights the wall's middle";
 }
 
