@@ -138,12 +138,12 @@ PixelScale PixelScaleOf(const Mat4& projection, int height) {
   return {std::abs(projection[1][1]) * 0.5f * static_cast<float>(height), projection[3][3] == 0.f};
 }
 
-// Whether the mesh is drawn coarse, seen from `eye`; the distance is to its
-// box's nearest point.
-bool Coarse(const GlMesh& mesh, const Mat4& world, Vec3 eye, PixelScale view) {
+// Whether the mesh, at `world` with its box there, is drawn coarse seen
+// from `eye`; the distance is to the box's nearest point.
+bool Coarse(const GlMesh& mesh, const Mat4& world, const Box& box, Vec3 eye, PixelScale view) {
   if (mesh.coarseCount == 0) return false;
   const float scale = std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
-  const float distance = view.perspective ? std::sqrt(DistanceSquared(WorldBox(mesh, world), eye)) : 1.f;
+  const float distance = view.perspective ? std::sqrt(DistanceSquared(box, eye)) : 1.f;
   return mesh.coarseError * scale * view.pixelsPerMetre < kCoarsePixels * distance;
 }
 
@@ -310,10 +310,11 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
     if (!d.castShadows || !d.mesh) continue;
     const GlMesh& mesh = meshes_.Get(d.mesh);
     if (mesh.indexCount == 0) continue;
-    if (!BoxInside(frustum, WorldBox(mesh, d.world))) continue;
+    const Box box = WorldBox(mesh, d.world);
+    if (!BoxInside(frustum, box)) continue;
     const Sphere s = WorldSphere(mesh, d.world);
-    items_.push_back({&mesh, 0, 0u, glm::distance(s.centre, shadow.light->position), &d,
-                      Coarse(mesh, d.world, shadow.light->position, spot.scale)});
+    const Vec3 light = shadow.light->position;
+    items_.push_back({&mesh, 0, 0u, glm::distance(s.centre, light), &d, Coarse(mesh, d.world, box, light, spot.scale)});
     casters_.push_back({&mesh, d.world});
   }
   shadow.drawn = true;
@@ -548,7 +549,8 @@ void GlScenePass::DrawMeshes(const FrameView& v, FrameStats& stats) {
   if (v.first && v.post.on) DrawBackdrop(v.view.background, v.post, stats);
   if (!instances_.empty()) DrawSeeThrough(v, stats);
   stats.meshesDrawn += static_cast<int>(items_.size());
-  stats.coarseMeshes += static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.coarse; }));
+  stats.coarseMeshes +=
+      static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.coarse; }));
 }
 
 void GlScenePass::CullMeshes(const FrameView& v) {
@@ -559,10 +561,12 @@ void GlScenePass::CullMeshes(const FrameView& v) {
     if (!d.mesh || !v.view.cullingMask.Contains(d.layer)) continue;
     const GlMesh& mesh = meshes_.Get(d.mesh);
     if (mesh.indexCount == 0) continue;
-    if (!BoxInside(frustum, WorldBox(mesh, d.world))) continue;
+    const Box box = WorldBox(mesh, d.world);
+    if (!BoxInside(frustum, box)) continue;
     const Sphere s = WorldSphere(mesh, d.world);
     const GLuint texture = textures_.ForMaterial(*d.material);
-    items_.push_back({&mesh, texture, 0u, glm::distance(s.centre, v.eye), &d, Coarse(mesh, d.world, v.eye, pixels)});
+    items_.push_back(
+        {&mesh, texture, 0u, glm::distance(s.centre, v.eye), &d, Coarse(mesh, d.world, box, v.eye, pixels)});
   }
   // Opaque ones first; see-through ones after them, farthest first.
   auto seeThrough = [](const Item& i) { return i.draw->material->blend || i.draw->color.a < 0.999f; };
