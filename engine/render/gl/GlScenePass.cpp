@@ -460,17 +460,15 @@ bool Reaches(const RenderFrame::LightDraw& l, const Box& box, const Sphere& s) {
   return std::cos(half) * across - std::sin(half) * along <= s.radius;
 }
 
-}  // namespace
-
-void GlScenePass::ReachLights() {
-  for (Item& it : items_) {
-    it.lights = 0;
-    const Box box = WorldBox(*it.mesh, it.draw->world);
-    const Sphere s = WorldSphere(*it.mesh, it.draw->world);
-    for (size_t i = 0; i < lights_.size(); ++i)
-      if (Reaches(*lights_[i], box, s)) it.lights |= 1u << i;
-  }
+// Which of `lights` reach the mesh of that box and sphere, one bit each.
+unsigned LightsReaching(const std::vector<const RenderFrame::LightDraw*>& lights, const Box& box, const Sphere& s) {
+  unsigned mask = 0;
+  for (size_t i = 0; i < lights.size(); ++i)
+    if (Reaches(*lights[i], box, s)) mask |= 1u << i;
+  return mask;
 }
+
+}  // namespace
 
 GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, unsigned mask, FrameStats& stats) {
   const RenderFrame& frame = fv.frame;
@@ -537,9 +535,8 @@ GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, unsigned mask, FrameS
 }
 
 void GlScenePass::DrawMeshes(const FrameView& v, FrameStats& stats) {
-  CullMeshes(v);
   ChooseLights(v);
-  ReachLights();
+  CullMeshes(v);
   BatchMeshes();
   if (!instances_.empty()) {
     meshes_.UploadInstances(instances_);
@@ -565,8 +562,8 @@ void GlScenePass::CullMeshes(const FrameView& v) {
     if (!BoxInside(frustum, box)) continue;
     const Sphere s = WorldSphere(mesh, d.world);
     const GLuint texture = textures_.ForMaterial(*d.material);
-    items_.push_back(
-        {&mesh, texture, 0u, glm::distance(s.centre, v.eye), &d, Coarse(mesh, d.world, box, v.eye, pixels)});
+    items_.push_back({&mesh, texture, LightsReaching(lights_, box, s), glm::distance(s.centre, v.eye), &d,
+                      Coarse(mesh, d.world, box, v.eye, pixels)});
   }
   // Opaque ones first; see-through ones after them, farthest first.
   auto seeThrough = [](const Item& i) { return i.draw->material->blend || i.draw->color.a < 0.999f; };

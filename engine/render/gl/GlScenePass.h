@@ -177,13 +177,11 @@ class GlScenePass {
 
   // The meshes of a view, as steps in their order.
   void DrawMeshes(const FrameView& v, FrameStats& stats);
-  // items_: the meshes in the view, opaque ones first, then see-through
-  // ones farthest first.
-  void CullMeshes(const FrameView& v);
   // The lights that reach the view, most important first, at most kMaxLights.
   void ChooseLights(const FrameView& v);
-  // Each item's list of the lights of lights_ that reach it.
-  void ReachLights();
+  // items_: the meshes in the view, opaque ones first, then see-through
+  // ones farthest first, each with the lights of lights_ that reach it.
+  void CullMeshes(const FrameView& v);
   // batches_ of the opaque items, and instances_ for them and then for the
   // see-through items.
   void BatchMeshes();
