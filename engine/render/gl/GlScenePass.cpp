@@ -351,13 +351,15 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
 
   glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer());
   glViewport(0, 0, spot.texels, spot.texels);
-  glScissor(0, 0, spot.texels, spot.texels);
-  glEnable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  // The whole map, though only the cone's square is drawn: a driver clears
+  // a whole target in its tiles' memory (a tiled GPU, without loading it),
+  // while a scissored clear is drawn as a quad; llvmpipe spent 3 to 5 ms of
+  // a quality-3 frame on that quad.
   glClear(GL_DEPTH_BUFFER_BIT);
   // A closed mesh casts with its back faces, which halves the work and keeps
   // its lit side from shadowing itself; an open one (a plane used as a wall)
@@ -379,7 +381,6 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
     ++stats.drawCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glDisable(GL_SCISSOR_TEST);
   glCullFace(GL_BACK);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(0);
