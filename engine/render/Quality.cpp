@@ -41,6 +41,9 @@ QualityLevel ParseLevel(const Json& j, const std::string& where) {
     } else if (key == "postProcessing") {
       if (!v.is_boolean()) Fault(at, "expected true or false");
       level.postProcessing = v.get<bool>();
+    } else if (key == "trilinearFiltering") {
+      if (!v.is_boolean()) Fault(at, "expected true or false");
+      level.trilinearFiltering = v.get<bool>();
     } else {
       Fault(where, fmt::format("unknown key '{}'", key));
     }
@@ -67,10 +70,10 @@ std::vector<QualityLevel> QualitySettings::ParseLevels(const Json& section, int&
 }
 
 std::vector<QualityLevel> QualitySettings::BuiltInLevels() {
-  return {{"Very Low", 0, 0.5f, 32, false},
-          {"Low", 512, 0.75f, 64, false},
-          {"Medium", 1024, 1.f, 128, true},
-          {"High", 2048, 1.f, 256, true}};
+  return {{"Very Low", 0, 0.5f, 32, false, false},
+          {"Low", 512, 0.75f, 64, false, false},
+          {"Medium", 1024, 1.f, 128, true, true},
+          {"High", 2048, 1.f, 256, true, true}};
 }
 
 const std::vector<QualityLevel>& QualitySettings::levels() { return RenderSystem::Current().qualityLevels(); }

@@ -7,18 +7,24 @@
 //                                        // absent: the last
 //     "levels": [
 //       {"name": "Low", "shadowMapResolution": 512, "renderScale": 0.75,
-//        "particleBudget": 64, "postProcessing": false},
+//        "particleBudget": 64, "postProcessing": false,
+//        "trilinearFiltering": false},
 //       ...                              // at least four levels
 //     ]
 //   }
 // shadowMapResolution: texels per side, 0 for no shadows; renderScale: the
 // fraction of the screen's size drawn into (0.25..2); particleBudget: live
-// particles per emitter; postProcessing: the full-screen post pass.
+// particles per emitter; postProcessing: the full-screen post pass;
+// trilinearFiltering (default true): textures blend between two mipmap
+// levels, rather than read the nearer one only, which shows where the level
+// changes across a floor but costs a software rasteriser a tenth of its
+// shading at the lowest levels.
 // A broken section is logged and the built-in four levels are used.
 //
-// Shadow maps, render scale and the post pass reallocate the renderer's
-// buffers: SetLevel applies them at once when asked to, otherwise at the next
-// scene load. The particle budget always follows at once.
+// Shadow maps, render scale, the post pass and the texture filtering change
+// the renderer's buffers and textures: SetLevel applies them at once when
+// asked to, otherwise at the next scene load. The particle budget always
+// follows at once.
 #include <string>
 #include <vector>
 
@@ -32,6 +38,7 @@ struct QualityLevel {
   float renderScale = 1.f;
   int particleBudget = 256;
   bool postProcessing = true;
+  bool trilinearFiltering = true;
 
   friend bool operator==(const QualityLevel&, const QualityLevel&) = default;
 };

@@ -63,6 +63,7 @@ namespace engine::gl {
   X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog) \
   X(PFNGLGETSHADERIVPROC, glGetShaderiv) \
   X(PFNGLGETSTRINGPROC, glGetString) \
+  X(PFNGLGETTEXPARAMETERIVPROC, glGetTexParameteriv) \
   X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation) \
   X(PFNGLLINKPROGRAMPROC, glLinkProgram) \
   X(PFNGLPIXELSTOREIPROC, glPixelStorei) \

@@ -86,6 +86,7 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::ApplyQuality(const QualityLevel& level) {
   level_ = level;
   sceneBroken_ = false;
+  textures_->SetTrilinear(level.trilinearFiltering);
   ResizeTargets(window_->drawableSize(), false, false);
 }
 

@@ -7,6 +7,12 @@
 
 namespace engine::gl {
 
+namespace {
+
+GLint SurfaceMinFilter(bool trilinear) { return trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST; }
+
+}  // namespace
+
 GLuint MakeTexture(int width, int height, GLenum internalFormat, GLenum format, const void* pixels, bool repeat,
                    bool mipmaps) {
   GLuint t = 0;
@@ -46,6 +52,7 @@ GLuint GlTextures::Find(std::unordered_map<const Picture*, Entry>& map, const st
   }
   const GLuint t = MakeTexture(picture->width(), picture->height(), GL_RGBA8, GL_RGBA, picture->pixels().data(),
                                surface, surface);
+  if (surface && !trilinear_) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, SurfaceMinFilter(false));
   map.emplace(picture.get(), Entry{picture, t});
   return t;
 }
@@ -66,6 +73,15 @@ GLuint GlTextures::ForMaterial(const Material& material) {
     named = named_.emplace(material.texture, std::move(picture)).first;
   }
   return Find(surfaces_, named->second, true);
+}
+
+void GlTextures::SetTrilinear(bool trilinear) {
+  if (trilinear == trilinear_) return;
+  trilinear_ = trilinear;
+  for (const auto& [key, e] : surfaces_) {
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, SurfaceMinFilter(trilinear));
+  }
 }
 
 void GlTextures::Sweep() {

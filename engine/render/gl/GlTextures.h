@@ -3,7 +3,8 @@
 // picture is uploaded on first use (for the UI with clamped edges, for
 // surfaces repeated and mip-mapped) and freed once the picture is gone. A
 // material's own picture (a model's texture) wins over the one it names; a
-// named texture that is no picture is logged once and drawn white.
+// named texture that is no picture is logged once and drawn white. Surfaces
+// blend two mipmap levels (trilinear) unless the quality level says not to.
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +33,7 @@ class GlTextures {
   std::unordered_map<const Picture*, Entry> surfaces_;
   std::unordered_map<std::string, std::shared_ptr<const Picture>> named_;
   std::set<std::string> missing_;
+  bool trilinear_ = true;
 
  public:
   GlTextures();
@@ -43,6 +45,8 @@ class GlTextures {
   // White for no picture.
   GLuint ForUi(const std::shared_ptr<const Picture>& picture);
   GLuint ForMaterial(const Material& material);
+  // For the surfaces made and those to come.
+  void SetTrilinear(bool trilinear);
   void Sweep();
 
  private:

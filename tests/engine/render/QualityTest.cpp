@@ -92,6 +92,8 @@ TEST(Quality, ParseNamesTheFaultyEntry) {
        "unknown key 'shadows'"},
       {R"({"default": 4, "levels": [{"name": "A"}, {"name": "B"}, {"name": "C"}, {"name": "D"}]})", "default"},
       {R"({"levels": {}})", "needs a list"},
+      {R"({"levels": [{"name": "A", "trilinearFiltering": 0}, {"name": "B"}, {"name": "C"}, {"name": "D"}]})",
+       "levels[0].trilinearFiltering: expected true or false"},
   };
   for (const Case& c : cases) {
     int defaultLevel = 0;

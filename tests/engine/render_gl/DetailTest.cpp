@@ -3,7 +3,10 @@
 // the filtering of a scene of half the window's size.
 #include "GlTestSupport.h"
 
+#include "engine/render/Material.h"
 #include "engine/render/Quality.h"
+#include "engine/render/gl/GlTextures.h"
+#include "engine/ui/Picture.h"
 
 namespace {
 
@@ -49,6 +52,41 @@ TEST_F(Detail, AHalfSizedSceneIsShownByRepeatingEachPixel) {
   EXPECT_EQ(blendedBlocks(half), 0);
   ASSERT_TRUE(engine::QualitySettings::SetLevel(1, true));
   EXPECT_GT(blendedBlocks(Shot()), 100) << "the sphere's edge and its shading, blended";
+}
+
+// The lowest levels read each surface's nearer mipmap level only; a change
+// of level refilters the surfaces made before it as well as those after.
+// The UI's pictures have no mipmaps either way.
+TEST_F(Detail, TheLowestLevelsReadOneMipmapLevelOfEachSurface) {
+  engine::gl::GlTextures textures;
+  auto picture = [] { return std::make_shared<engine::Picture>(4, 4, std::vector<std::uint8_t>(64, 200)); };
+  auto surface = [&] {
+    auto m = std::make_shared<engine::Material>();
+    m->picture = picture();
+    return m;
+  };
+  auto minFilter = [](GLuint texture) {
+    GLint filter = 0;
+    engine::gl::glBindTexture(GL_TEXTURE_2D, texture);
+    engine::gl::glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    return filter;
+  };
+  const auto before = surface();
+  const auto ui = picture();
+  const GLuint made = textures.ForMaterial(*before);
+  EXPECT_EQ(minFilter(made), GL_LINEAR_MIPMAP_LINEAR);
+  struct Case {
+    bool trilinear;
+    GLint filter;
+  } cases[] = {{false, GL_LINEAR_MIPMAP_NEAREST}, {true, GL_LINEAR_MIPMAP_LINEAR}};
+  std::vector<std::shared_ptr<engine::Material>> kept;
+  for (const Case& c : cases) {
+    textures.SetTrilinear(c.trilinear);
+    kept.push_back(surface());
+    EXPECT_EQ(minFilter(made), c.filter) << "made before, trilinear " << c.trilinear;
+    EXPECT_EQ(minFilter(textures.ForMaterial(*kept.back())), c.filter) << "made after, trilinear " << c.trilinear;
+    EXPECT_EQ(minFilter(textures.ForUi(ui)), GL_LINEAR) << "trilinear " << c.trilinear;
+  }
 }
 
 }  // namespace
