@@ -15,10 +15,10 @@
 // shadowMapResolution: texels per side, 0 for no shadows; renderScale: the
 // fraction of the screen's size drawn into (0.25..2); particleBudget: live
 // particles per emitter; postProcessing: the full-screen post pass;
-// trilinearFiltering (default true): textures blend between two mipmap
-// levels, rather than read the nearer one only, which shows where the level
-// changes across a floor but costs a software rasteriser a tenth of its
-// shading at the lowest levels.
+// trilinearFiltering (default true): surfaces blend two mipmap levels;
+// false reads the nearer level only, which shows a seam where the level
+// changes across a floor but spares a software rasteriser about a tenth of
+// its shading at the lowest levels.
 // A broken section is logged and the built-in four levels are used.
 //
 // Shadow maps, render scale, the post pass and the texture filtering change
