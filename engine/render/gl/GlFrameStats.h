@@ -17,6 +17,7 @@ struct FrameStats {
   int coarseMeshes = 0;    // of those, drawn with their coarse copy
   int lightsUsed = 0;
   int objectLights = 0;    // over the opaque meshes drawn, the lights each is shaded with
+  int confinedMeshes = 0;  // of those, drawn with the shadowed spot over part of their pixels only
   int variantsFirstDrawn = 0;  // lit and unlit variants a view drew with that no frame had readied (WarmVariants)
   int lineSegments = 0;
   int particlesDrawn = 0;

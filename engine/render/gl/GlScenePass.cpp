@@ -147,6 +147,69 @@ bool Coarse(const GlMesh& mesh, const Mat4& world, const Box& box, Vec3 eye, Pix
   return mesh.coarseError * scale * view.pixelsPerMetre < kCoarsePixels * distance;
 }
 
+// The pixels of a target that points cover, with a pixel to spare each
+// side; none if one of them lies at or behind the eye's plane, where their
+// projection does not bound what lies between them. Projected, the hull of
+// points in front of the eye is the hull of their projections.
+template <size_t N>
+std::optional<PixelRect> PixelsCovering(const std::array<Vec3, N>& points, const Mat4& viewProjection,
+                                        PixelSize target) {
+  Vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+  for (const Vec3& p : points) {
+    const Vec4 clip = viewProjection * Vec4(p, 1.f);
+    if (clip.w <= 1e-5f) return std::nullopt;
+    low = glm::min(low, Vec2(clip) / clip.w);
+    high = glm::max(high, Vec2(clip) / clip.w);
+  }
+  const Vec2 size(static_cast<float>(target.width), static_cast<float>(target.height));
+  low = glm::floor((low * 0.5f + 0.5f) * size) - 1.f;
+  high = glm::ceil((high * 0.5f + 0.5f) * size) + 1.f;
+  auto pixel = [](float x, int limit) { return static_cast<int>(std::clamp(x, 0.f, static_cast<float>(limit))); };
+  return PixelRect{pixel(low.x, target.width), pixel(low.y, target.height), pixel(high.x, target.width),
+                   pixel(high.y, target.height)};
+}
+
+std::array<Vec3, 8> CornersOf(const Box& b) {
+  std::array<Vec3, 8> corners;
+  for (int i = 0; i < 8; ++i)
+    corners[static_cast<size_t>(i)] = b.centre + (i & 1 ? b.half[0] : -b.half[0]) + (i & 2 ? b.half[1] : -b.half[1]) +
+                                      (i & 4 ? b.half[2] : -b.half[2]);
+  return corners;
+}
+
+// Points round each of the two rings of a ConeSection: polygons about their circles.
+constexpr int kRingPoints = 12;
+
+// What of a spot light's cone can light anything in a box: the cone
+// between the nearest and the farthest the box comes to the light (up to
+// its range), which is the hull of its two end rings. A point at a distance
+// d from the light and inside its cone lies between d cos(half angle) and d
+// along its axis.
+std::array<Vec3, 2 * kRingPoints> ConeSection(const RenderFrame::LightDraw& l, Vec3 axis, float half, const Box& box) {
+  const float nearest = std::sqrt(DistanceSquared(box, l.position));
+  float farthest = 0.f;
+  for (const Vec3& c : CornersOf(box)) farthest = std::max(farthest, glm::distance(c, l.position));
+  const float along[2] = {nearest * std::cos(half), std::min(farthest, l.range)};
+  // The polygon's sides touch the circle: its corners lie 1 / cos(pi / n) out.
+  const float spread = std::tan(half) / std::cos(glm::pi<float>() / kRingPoints);
+  const Vec3 side = glm::normalize(glm::cross(axis, std::abs(axis.y) < 0.9f ? kUp : Vec3(1.f, 0.f, 0.f)));
+  const Vec3 other = glm::cross(axis, side);
+  std::array<Vec3, 2 * kRingPoints> points;
+  for (int ring = 0; ring < 2; ++ring)
+    for (int i = 0; i < kRingPoints; ++i) {
+      const float a = 2.f * glm::pi<float>() * static_cast<float>(i) / kRingPoints;
+      const float radius = along[ring] * spread;
+      points[static_cast<size_t>(ring * kRingPoints + i)] =
+          l.position + axis * along[ring] + (side * std::cos(a) + other * std::sin(a)) * radius;
+    }
+  return points;
+}
+
+// A mesh is split only when its parts without the spot save at least this
+// share of its pixels, and this many: each part is a draw of all its triangles.
+constexpr long kConfineShare = 4;       // a quarter
+constexpr long kConfinePixels = 64 * 64;
+
 constexpr float kShadowNear = 0.05f;
 
 // The spot light's view of its cone, as a projection, and how many texels
@@ -314,7 +377,8 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
     if (!BoxInside(frustum, box)) continue;
     const Sphere s = WorldSphere(mesh, d.world);
     const Vec3 light = shadow.light->position;
-    items_.push_back({&mesh, 0, 0u, glm::distance(s.centre, light), &d, Coarse(mesh, d.world, box, light, spot.scale)});
+    items_.push_back(
+        {&mesh, 0, 0u, glm::distance(s.centre, light), &d, Coarse(mesh, d.world, box, light, spot.scale), {}});
     casters_.push_back({&mesh, d.world});
   }
   shadow.drawn = true;
@@ -342,7 +406,7 @@ GlScenePass::Shadow GlScenePass::DrawShadow(const RenderFrame& frame, const GlSh
   batches_.clear();
   for (const Item& it : items_) {
     if (batches_.empty() || batches_.back().mesh != it.mesh || batches_.back().coarse != it.coarse)
-      batches_.push_back({it.mesh, 0, 0u, instances_.size(), 0, it.distance, it.coarse});
+      batches_.push_back({it.mesh, 0, 0u, instances_.size(), 0, it.distance, it.coarse, {}});
     instances_.push_back(InstanceOf(*it.draw));
     ++batches_.back().count;
     batches_.back().distance = std::min(batches_.back().distance, it.distance);
@@ -538,6 +602,11 @@ GlScenePass::Lit& GlScenePass::UseLit(const FrameView& fv, unsigned mask, FrameS
 void GlScenePass::DrawMeshes(const FrameView& v, FrameStats& stats) {
   ChooseLights(v);
   CullMeshes(v);
+  stats.meshesDrawn += static_cast<int>(items_.size());
+  stats.coarseMeshes +=
+      static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.coarse; }));
+  for (size_t i = 0; i < opaque_; ++i) stats.objectLights += std::popcount(items_[i].lights);
+  ConfineSpot(v, stats);
   BatchMeshes();
   if (!instances_.empty()) {
     meshes_.UploadInstances(instances_);
@@ -546,9 +615,6 @@ void GlScenePass::DrawMeshes(const FrameView& v, FrameStats& stats) {
   // Before anything see-through blends over it.
   if (v.first && v.post.on) DrawBackdrop(v.view.background, v.post, stats);
   if (!instances_.empty()) DrawSeeThrough(v, stats);
-  stats.meshesDrawn += static_cast<int>(items_.size());
-  stats.coarseMeshes +=
-      static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.coarse; }));
 }
 
 void GlScenePass::CullMeshes(const FrameView& v) {
@@ -564,13 +630,58 @@ void GlScenePass::CullMeshes(const FrameView& v) {
     const Sphere s = WorldSphere(mesh, d.world);
     const GLuint texture = textures_.ForMaterial(*d.material);
     items_.push_back({&mesh, texture, LightsReaching(lights_, box, s), glm::distance(s.centre, v.eye), &d,
-                      Coarse(mesh, d.world, box, v.eye, pixels)});
+                      Coarse(mesh, d.world, box, v.eye, pixels), {}});
   }
   // Opaque ones first; see-through ones after them, farthest first.
   auto seeThrough = [](const Item& i) { return i.draw->material->blend || i.draw->color.a < 0.999f; };
   auto split = std::stable_partition(items_.begin(), items_.end(), [&](const Item& i) { return !seeThrough(i); });
   opaque_ = static_cast<size_t>(split - items_.begin());
   std::sort(split, items_.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+}
+
+void GlScenePass::ConfineSpot(const FrameView& v, FrameStats& stats) {
+  // Without its shadow a spot costs a pixel too little to pay for the draws.
+  if (!v.shadow.drawn || lights_.empty() || lights_[0] != v.shadow.light) return;
+  const RenderFrame::LightDraw& spot = *lights_[0];
+  const float half = glm::radians(std::min(spot.spotAngle * 0.5f, 89.f));
+  // A cone as wide as a half space bounds nothing on the screen.
+  if (half > glm::radians(75.f)) return;
+  const Vec3 axis = glm::length(spot.direction) > 0.f ? glm::normalize(spot.direction) : kForward;
+  const PixelRect whole{0, 0, v.target.width, v.target.height};
+  rests_.clear();
+  for (size_t i = 0; i < opaque_; ++i) {
+    Item& it = items_[i];
+    if (!(it.lights & 1u)) continue;
+    const Box box = WorldBox(*it.mesh, it.draw->world);
+    const PixelRect all = PixelsCovering(CornersOf(box), v.viewProjection, v.target).value_or(whole);
+    const PixelRect cone =
+        PixelsCovering(ConeSection(spot, axis, half, box), v.viewProjection, v.target).value_or(whole);
+    const PixelRect lit{std::max(all.x0, cone.x0), std::max(all.y0, cone.y0), std::min(all.x1, cone.x1),
+                        std::min(all.y1, cone.y1)};
+    if (lit.Empty()) {
+      it.lights &= ~1u;
+      continue;
+    }
+    const long saved = all.Area() - lit.Area();
+    if (saved < kConfinePixels || saved * kConfineShare < all.Area()) continue;
+    it.scissor = lit;
+    ++stats.confinedMeshes;
+    // The rest of the mesh's pixels: the rows below and above the lit
+    // part, and beside it to the left and the right.
+    Item rest = it;
+    rest.lights &= ~1u;
+    const PixelRect parts[] = {{all.x0, all.y0, all.x1, lit.y0},
+                               {all.x0, lit.y1, all.x1, all.y1},
+                               {all.x0, lit.y0, lit.x0, lit.y1},
+                               {lit.x1, lit.y0, all.x1, lit.y1}};
+    for (const PixelRect& part : parts) {
+      if (part.Empty()) continue;
+      rest.scissor = part;
+      rests_.push_back(rest);
+    }
+  }
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(opaque_), rests_.begin(), rests_.end());
+  opaque_ += rests_.size();
 }
 
 void GlScenePass::BatchMeshes() {
@@ -580,6 +691,7 @@ void GlScenePass::BatchMeshes() {
     if (a.coarse != b.coarse) return a.coarse < b.coarse;
     if (a.texture != b.texture) return a.texture < b.texture;
     if (a.lights != b.lights) return a.lights < b.lights;
+    if (a.scissor != b.scissor) return a.scissor < b.scissor;
     return a.distance < b.distance;
   });
   batches_.clear();
@@ -587,8 +699,8 @@ void GlScenePass::BatchMeshes() {
     const Item& it = items_[i];
     const Batch* last = batches_.empty() ? nullptr : &batches_.back();
     if (!last || last->mesh != it.mesh || last->coarse != it.coarse || last->texture != it.texture ||
-        last->lights != it.lights)
-      batches_.push_back({it.mesh, it.texture, it.lights, i, 0, it.distance, it.coarse});
+        last->lights != it.lights || last->scissor != it.scissor)
+      batches_.push_back({it.mesh, it.texture, it.lights, i, 0, it.distance, it.coarse, it.scissor});
     ++batches_.back().count;
   }
   // Nearest batches first, so that the depth test spares hidden pixels.
@@ -630,11 +742,21 @@ void GlScenePass::DrawLit(const FrameView& v, FrameStats& stats) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   unsigned current = ~0u;
+  std::optional<PixelRect> clip;
   for (const Batch& b : batches_) {
     if (b.lights != current) UseLit(v, current = b.lights, stats);
+    if (b.scissor != clip) {
+      clip = b.scissor;
+      if (clip) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+    }
     DrawBatch(b, stats);
-    stats.objectLights += static_cast<int>(b.count) * std::popcount(b.lights);
   }
+  if (clip) glDisable(GL_SCISSOR_TEST);
   stats.lightsUsed = std::max(stats.lightsUsed, static_cast<int>(lights_.size()));
   WarmVariants(v);
 }
@@ -788,7 +910,7 @@ void GlScenePass::DrawSeeThrough(const FrameView& v, FrameStats& stats) {
     for (size_t i = opaque_; i < items_.size(); ++i) {
       const Item& it = items_[i];
       UseLit(v, it.lights, stats);
-      DrawBatch({it.mesh, it.texture, it.lights, seeThroughFirst_ + (i - opaque_), 1, 0.f, it.coarse}, stats);
+      DrawBatch({it.mesh, it.texture, it.lights, seeThroughFirst_ + (i - opaque_), 1, 0.f, it.coarse, {}}, stats);
     }
     glDisable(GL_BLEND);
   }

@@ -11,13 +11,15 @@
 // directional, point and spot lights that reach the view (the ones nearest
 // it when there are more), the shadow of the one spot light, emission, then
 // fog. Each mesh is shaded with only the lights whose reach touches it, so
-// that a chair far from a lamp does not pay for the lamp. The lit
+// that a chair far from a lamp does not pay for the lamp, and with the
+// shadowed spot only over the pixels its cone can light there. The lit
 // program's variants that the frame's lights can ask for are drawn with
 // once ahead of their use, so that the driver's compile of one is not a
 // hitch when a view first needs it.
 #include <map>
 #include <compare>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -31,6 +33,16 @@
 #include "engine/render/gl/GlTextures.h"
 
 namespace engine::gl {
+
+// Pixels of a target from (x0, y0) up to (x1, y1), those not included; y up
+// from the bottom row, as the scissor test counts.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  long Area() const { return Empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+  friend auto operator<=>(const PixelRect&, const PixelRect&) = default;
+};
 
 class GlScenePass {
  public:
@@ -66,6 +78,7 @@ class GlScenePass {
     float distance;
     const RenderFrame::MeshDraw* draw;
     bool coarse = false;  // drawn with the mesh's coarse copy: it strays by under a pixel
+    std::optional<PixelRect> scissor;  // drawn over these pixels only (ConfineSpot)
   };
   struct Batch {
     const GlMesh* mesh;
@@ -75,6 +88,7 @@ class GlScenePass {
     size_t count;
     float distance;
     bool coarse = false;
+    std::optional<PixelRect> scissor;
   };
   struct UnlitRun {
     GLuint texture;
@@ -152,6 +166,7 @@ class GlScenePass {
   // Kept between frames so that a frame allocates nothing.
   std::vector<Item> items_;  // what the view sees: opaque ones first
   size_t opaque_ = 0;        // how many of items_ are opaque
+  std::vector<Item> rests_;  // ConfineSpot's parts of meshes without the spot
   std::vector<Batch> batches_;  // by mesh, texture and light list, nearest first
   std::vector<Instance> instances_;
   size_t seeThroughFirst_ = 0;  // where the see-through items' instances start
@@ -182,6 +197,14 @@ class GlScenePass {
   // items_: the meshes in the view, opaque ones first, then see-through
   // ones farthest first, each with the lights of lights_ that reach it.
   void CullMeshes(const FrameView& v);
+  // The shadowed spot (a torch) is the dearest light of a pixel: the cone,
+  // the fall-off and the shadow map's tap. Of the opaque meshes its cone
+  // reaches it often lights a small part only: the floor, a wall. Where it
+  // can light only part of a mesh's pixels, the mesh is drawn with it over
+  // that part and without it over the rest; where it can light none of them,
+  // without it. No pixel changes: a spot adds nothing beyond its cone and
+  // its range.
+  void ConfineSpot(const FrameView& v, FrameStats& stats);
   // batches_ of the opaque items, and instances_ for them and then for the
   // see-through items.
   void BatchMeshes();

@@ -128,6 +128,36 @@ TEST_F(Lighting, AMeshIsShadedWithTheLightsThatReachIt) {
   EXPECT_EQ(gl->stats().objectLights, 1) << "the moon alone";
 }
 
+// Where the shadowed torch lights part of a mesh only, the mesh is drawn
+// with it over that part alone: the wall, split so at level 1, is lit as
+// brightly as at level 0, where the torch has no shadow map and the wall is
+// drawn whole (neither level has the post pass), at its middle and out to
+// the rim of the torch's cone (a degree inside its 15 degree edge), where
+// no other light reaches.
+TEST_F(Lighting, AWallDrawnInPartsIsLitToTheRimOfTheTorchsCone) {
+  Load("Lights");
+  const float rim = 0.2f + 5.9f * std::tan(glm::radians(14.f));  // metres from the torch's axis
+  const struct Point {
+    const char* name;
+    Vec3 at;
+  } points[] = {{"middle", {0.2f, 0, 5.9f}},
+                {"above", {0.2f, rim - 0.2f, 5.9f}},
+                {"below", {0.2f, 0.2f - rim, 5.9f}},
+                {"right", {rim, 0, 5.9f}}};
+  float brightness[2][std::size(points)];
+  for (const int level : {0, 1}) {
+    engine::QualitySettings::SetLevel(level, true);
+    const engine::Screenshot shot = Shot();
+    EXPECT_EQ(gl->stats().confinedMeshes, level) << "level " << level;
+    for (size_t i = 0; i < std::size(points); ++i)
+      brightness[level][i] = BrightnessAround(shot, OnScreen(points[i].at));
+  }
+  for (size_t i = 0; i < std::size(points); ++i) {
+    EXPECT_GT(brightness[1][i], 0.12f) << points[i].name << ": lit by the torch";
+    EXPECT_NEAR(brightness[1][i], brightness[0][i], 0.03f) << points[i].name;
+  }
+}
+
 // Spot lights, the shadowed torch among them, and a lamp share one wall:
 // each spot lights only what its cone holds, and the lamp lights the wall
 // from the side, where no cone reaches, at every level and with the torch
