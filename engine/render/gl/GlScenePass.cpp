@@ -180,15 +180,16 @@ std::array<Vec3, 8> CornersOf(const Box& b) {
 // Points round each of the two rings of a ConeSection: polygons about their circles.
 constexpr int kRingPoints = 12;
 
-// What of a spot light's cone can light anything in a box: the cone
-// between the nearest and the farthest the box comes to the light (up to
-// its range), which is the hull of its two end rings. A point at a distance
-// d from the light and inside its cone lies between d cos(half angle) and d
-// along its axis.
-std::array<Vec3, 2 * kRingPoints> ConeSection(const RenderFrame::LightDraw& l, Vec3 axis, float half, const Box& box) {
+// What of a spot light's cone can light anything in a box (with those
+// corners): the cone between the nearest and the farthest the box comes to
+// the light (up to its range), which is the hull of its two end rings. A
+// point at a distance d from the light and inside its cone lies between
+// d cos(half angle) and d along its axis.
+std::array<Vec3, 2 * kRingPoints> ConeSection(const RenderFrame::LightDraw& l, Vec3 axis, float half, const Box& box,
+                                              const std::array<Vec3, 8>& corners) {
   const float nearest = std::sqrt(DistanceSquared(box, l.position));
   float farthest = 0.f;
-  for (const Vec3& c : CornersOf(box)) farthest = std::max(farthest, glm::distance(c, l.position));
+  for (const Vec3& c : corners) farthest = std::max(farthest, glm::distance(c, l.position));
   const float along[2] = {nearest * std::cos(half), std::min(farthest, l.range)};
   // The polygon's sides touch the circle: its corners lie 1 / cos(pi / n) out.
   const float spread = std::tan(half) / std::cos(glm::pi<float>() / kRingPoints);
@@ -653,9 +654,10 @@ void GlScenePass::ConfineSpot(const FrameView& v, FrameStats& stats) {
     Item& it = items_[i];
     if (!(it.lights & 1u)) continue;
     const Box box = WorldBox(*it.mesh, it.draw->world);
-    const PixelRect all = PixelsCovering(CornersOf(box), v.viewProjection, v.target).value_or(whole);
+    const std::array<Vec3, 8> corners = CornersOf(box);
+    const PixelRect all = PixelsCovering(corners, v.viewProjection, v.target).value_or(whole);
     const PixelRect cone =
-        PixelsCovering(ConeSection(spot, axis, half, box), v.viewProjection, v.target).value_or(whole);
+        PixelsCovering(ConeSection(spot, axis, half, box, corners), v.viewProjection, v.target).value_or(whole);
     const PixelRect lit{std::max(all.x0, cone.x0), std::max(all.y0, cone.y0), std::min(all.x1, cone.x1),
                         std::min(all.y1, cone.y1)};
     if (lit.Empty()) {
