@@ -370,6 +370,16 @@ void main() {
 }
 )";
 
+// The 2x upscale of a half-sized scene as whole texels, addressed by
+// integer: the composite's nearest read without its coordinate.
+constexpr const char* kHalfFetchFragment = R"(
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(texelFetch(uScene, ivec2(gl_FragCoord.xy) >> 1, 0).rgb, 1.0);
+}
+)";
+
 enum class PassOp { Clear, Blit, Draw };
 struct FullScreenPass {
   const char* name;
@@ -377,6 +387,7 @@ struct FullScreenPass {
   const char* fragment;  // for Draw
   const char* defines;
   bool blend;
+  int shrink = 1;  // the texture read is the window's size divided by this
 };
 const FullScreenPass kFullScreenPasses[] = {
     {"clear", PassOp::Clear, nullptr, "", false},
@@ -388,6 +399,10 @@ const FullScreenPass kFullScreenPasses[] = {
     {"two texture reads", PassOp::Draw, kSampleFragment, "#define SKIP 0\n", false},
     {"two texture reads in a branch none takes", PassOp::Draw, kSampleFragment, "#define SKIP 1\n", false},
     {"vignette and grain blended on", PassOp::Draw, kOverlayFragment.c_str(), "", true},
+    {"2x upscale, nearest read (the composite at quality 0)", PassOp::Draw, engine::gl::kCompositeFragment,
+     "#define EXACT 0\n#define POST 0\n", false, 2},
+    {"2x upscale, texel fetch", PassOp::Draw, kHalfFetchFragment, "", false, 2},
+    {"2x upscale, framebuffer blit", PassOp::Blit, nullptr, "", false, 2},
 };
 
 void BM_FullScreenPass(benchmark::State& state) {
@@ -403,8 +418,9 @@ void BM_FullScreenPass(benchmark::State& state) {
   GLuint texture = 0, framebuffer = 0, array = 0;
   gl::glGenTextures(1, &texture);
   gl::glBindTexture(GL_TEXTURE_2D, texture);
-  std::vector<std::uint8_t> pixels(static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4, 90);
-  gl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  const engine::PixelSize read{size.width / pass.shrink, size.height / pass.shrink};
+  std::vector<std::uint8_t> pixels(static_cast<size_t>(read.width) * static_cast<size_t>(read.height) * 4, 90);
+  gl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, read.width, read.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   gl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   gl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl::glGenFramebuffers(1, &framebuffer);
@@ -440,7 +456,7 @@ void BM_FullScreenPass(benchmark::State& state) {
         break;
       case PassOp::Blit:
         gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        gl::glBlitFramebuffer(0, 0, size.width, size.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
+        gl::glBlitFramebuffer(0, 0, read.width, read.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
                               GL_NEAREST);
         gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         break;
