@@ -606,8 +606,11 @@ void GlScenePass::DrawMeshes(const FrameView& v, FrameStats& stats) {
   stats.meshesDrawn += static_cast<int>(items_.size());
   stats.coarseMeshes +=
       static_cast<int>(std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.coarse; }));
-  for (size_t i = 0; i < opaque_; ++i) stats.objectLights += std::popcount(items_[i].lights);
   ConfineSpot(v, stats);
+  // After ConfineSpot, which takes the torch off a mesh its cone misses;
+  // the parts it added (rests_, just before the see-through items) are
+  // meshes counted already.
+  for (size_t i = 0; i + rests_.size() < opaque_; ++i) stats.objectLights += std::popcount(items_[i].lights);
   BatchMeshes();
   if (!instances_.empty()) {
     meshes_.UploadInstances(instances_);
@@ -641,6 +644,7 @@ void GlScenePass::CullMeshes(const FrameView& v) {
 }
 
 void GlScenePass::ConfineSpot(const FrameView& v, FrameStats& stats) {
+  rests_.clear();
   // Without its shadow a spot costs a pixel too little to pay for the draws.
   if (!v.shadow.drawn || lights_.empty() || lights_[0] != v.shadow.light) return;
   const RenderFrame::LightDraw& spot = *lights_[0];
@@ -649,7 +653,6 @@ void GlScenePass::ConfineSpot(const FrameView& v, FrameStats& stats) {
   if (half > glm::radians(75.f)) return;
   const Vec3 axis = glm::length(spot.direction) > 0.f ? glm::normalize(spot.direction) : kForward;
   const PixelRect whole{0, 0, v.target.width, v.target.height};
-  rests_.clear();
   for (size_t i = 0; i < opaque_; ++i) {
     Item& it = items_[i];
     if (!(it.lights & 1u)) continue;
